@@ -1,0 +1,163 @@
+#include "diagnostics.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <deque>
+#include <unordered_set>
+#include <vector>
+
+#include "settings.h"
+#include "tree.h"
+
+int error_flag = 0;
+int fatal_flag = 0;
+int debug_flag = 0;
+int cur_line = 1;
+const char* cur_file = "";
+std::string near_text;
+std::string sfl_near_text;
+std::string name_buffer;
+
+FILE* info_stream = stderr;
+FILE* output_stream = stdout;
+
+namespace {
+
+std::string vformat(const char* fmt, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int size = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (size <= 0) return std::string();
+  std::string text(static_cast<size_t>(size), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, fmt, args);
+  return text;
+}
+
+const std::string& current_near_text() { return velk_input ? near_text : sfl_near_text; }
+
+void print_line(const char* file, int line, const std::string& message) {
+  std::fprintf(info_stream, "%s:%d:%s near (%s)\n", file, line, message.c_str(),
+               current_near_text().c_str());
+  std::fflush(info_stream);
+}
+
+void after_error() {
+  error_flag = 1;
+  if (fatal_flag) std::exit(1);
+}
+
+}  // namespace
+
+std::string format_text(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = vformat(fmt, args);
+  va_end(args);
+  return text;
+}
+
+void report_error(const std::string& message) {
+  if (message.compare(0, 6, "syntax") == 0)
+    print_line(cur_file, cur_line, "B0000:" + message);
+  else
+    print_line(cur_file, cur_line, message);
+  after_error();
+}
+
+void report_error_at(const std::string& message, int line) {
+  print_line(cur_file, line, message);
+  after_error();
+}
+
+void report_errorf(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = vformat(fmt, args);
+  va_end(args);
+  print_line(cur_file, cur_line, text);
+  after_error();
+}
+
+void report_warning(const std::string& message) { print_line(cur_file, cur_line, message); }
+
+void report_warning_at(const std::string& message, int line) { print_line(cur_file, line, message); }
+
+void report_warningf(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = vformat(fmt, args);
+  va_end(args);
+  print_line(cur_file, cur_line, text);
+}
+
+void report_fatal(const std::string& message) {
+  fatal_flag = 1;
+  report_error(message);
+  std::exit(1);  // not reached: the report ends the run
+}
+
+void internal_error(const tree_node* at, const std::string& what) {
+  const char* file = at ? at->file : cur_file;
+  int line = at ? at->line : cur_line;
+  print_line(file ? file : "", line, "AF120:internal error (" + what + ")");
+  error_flag = 1;
+  std::exit(1);
+}
+
+const char* intern_file_name(const std::string& name) {
+  // Node-based set: the texts never move, so records may keep the pointer.
+  static std::unordered_set<std::string> names;
+  return names.insert(name).first->c_str();
+}
+
+namespace {
+
+// A fixed-capacity stack with the shared overflow and underflow rules.
+template <typename T>
+struct bounded_stack {
+  std::vector<T> slots;
+  const char* overflow;
+  const char* underflow;
+
+  void push(T value) {
+    slots.push_back(value);
+    if (slots.size() > static_cast<size_t>(stack_slots - 1)) report_fatal(overflow);
+  }
+  T pop() {
+    if (slots.empty()) report_fatal(underflow);
+    T value = slots.back();
+    slots.pop_back();
+    return value;
+  }
+};
+
+bounded_stack<int> line_stack{{}, "AF010:work linestack overflow", "AF011:work linestack underflow"};
+bounded_stack<const char*> file_stack{{}, "AF010:work linestack overflow", "AF011:work linestack underflow"};
+bounded_stack<void*> state_stack{{}, "AF012:work state_stack overflow", "AF013:work state_stack underflow"};
+bounded_stack<void*> work_stack{{}, "AF008:work stack overflow", "AF009:work stack underflow"};
+
+}  // namespace
+
+void push_linestack(const tree_node* node) {
+  line_stack.push(cur_line);
+  cur_line = node->line;
+  file_stack.push(cur_file);
+  cur_file = node->file;
+}
+
+void pop_linestack() {
+  cur_line = line_stack.pop();
+  cur_file = file_stack.pop();
+}
+
+void push_line() { line_stack.push(cur_line); }
+void pop_line() { cur_line = line_stack.pop(); }
+
+void push_state(void* machine) { state_stack.push(machine); }
+void* pop_state() { return state_stack.pop(); }
+int state_stack_depth() { return static_cast<int>(state_stack.slots.size()); }
+
+void push_work(void* item) { work_stack.push(item); }
+void* pop_work() { return work_stack.pop(); }
+int work_stack_depth() { return static_cast<int>(work_stack.slots.size()); }

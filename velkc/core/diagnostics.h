@@ -1,0 +1,61 @@
+// Diagnostics: the six reporters, the run's error state, the current source
+// position and the core's three fixed-size stacks.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct tree_node;
+
+extern int error_flag;   // the exit status; set by every error report
+extern int fatal_flag;   // when non-zero the next error report ends the run
+extern int debug_flag;   // -d
+extern int cur_line;
+extern const char* cur_file;     // shared text, never freed
+extern std::string near_text;      // printed after "near" for Velk input
+extern std::string sfl_near_text;  // printed after "near" for SFL input
+
+// The one scratch buffer for generated names and message arguments; it grows
+// as needed so a generated name is never cut short.
+extern std::string name_buffer;
+
+extern FILE* info_stream;    // messages
+extern FILE* output_stream;  // generated text
+
+// printf-style formatting into a std::string of any length.
+std::string format_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+void report_error(const std::string& message);
+void report_error_at(const std::string& message, int line);
+void report_errorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void report_warning(const std::string& message);
+void report_warning_at(const std::string& message, int line);
+void report_warningf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Raises fatal_flag and reports: the run ends with status 1.
+[[noreturn]] void report_fatal(const std::string& message);
+
+// A state the code never expects (a malformed tree): reported at the node's
+// position (or the current one) and the run ends with status 1.
+[[noreturn]] void internal_error(const tree_node* at, const std::string& what);
+
+// Copies a file name once so that every record made while it is current can
+// share the text.
+const char* intern_file_name(const std::string& name);
+
+// The shared stacks hold this many slots; the push that fills the last one
+// ends the run.
+constexpr int stack_slots = 65536;
+
+void push_linestack(const tree_node* node);  // save position, make node's current
+void pop_linestack();
+void push_line();   // line half only
+void pop_line();
+
+void push_state(void* machine);
+void* pop_state();
+int state_stack_depth();
+
+void push_work(void* item);
+void* pop_work();
+int work_stack_depth();

@@ -1,0 +1,377 @@
+#include "driver.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "../frontend/token_value.h"
+#include "../writers/writers.h"
+#include "diagnostics.h"
+#include "settings.h"
+#include "symbols.h"
+
+int velk_input = 1;
+int out_verilog = 1;
+int out_vhdl = 0;
+int out_systemc = 0;
+int opt_sim = 1;
+int subclock_direct = 1;
+int sc_biglen = 64;
+int start_init = 2;
+int sc_trace_depth = -1;
+char opt_und = 0;
+
+int opt_sfl2velk, opt_velk2sfl, opt_gray, opt_neg_clk, opt_neg_res, opt_sync_res;
+int opt_unclocked_fixreg, opt_auto_else, opt_check_hiz, opt_binout, opt_dump;
+int opt_ieee, opt_verisim, opt_scsim, opt_sc_hook, opt_sc_bool, opt_sc_ext_cpp;
+int opt_sc_split_header, opt_veri2k, opt_vasy, opt_sel, opt_out_dontcare, opt_reg;
+int opt_vhdl, opt_split, opt_scond, opt_psddly, opt_canreadoutput, opt_xref;
+int opt_verbose, opt_regreport, opt_sc_output_lv, opt_sc_trace;
+
+std::string clock_name = "m_clock";
+std::string reset_name = "p_reset";
+std::string test_bench_name = "tb";
+std::string default_nettype = "none";
+std::string name_prefix;
+std::string output_path = ".";
+std::string target_name;
+bool target_given = false;
+
+int opt_output_file = 0;
+const char* output_open_mode = "w";
+std::string output_header;
+int toplevel_flag = 1;
+FILE* input_file = nullptr;
+
+extern FILE* velk_in;
+extern FILE* sfl_in;
+
+const char* const help_text =
+    "\nOPTIONS:\n"
+    "  INPUT CONTROLS\n"
+    "\t-sfl\tInput file is SFL format\n"
+    "\t-sfl_only\tInput file is SFL format\n"
+    "\t-f input_file_name\tDesignate input file\n"
+    "\t-canreadoutput\tAllow to read output signal in source code\n"
+    "  OUTPUT CONTROLS\n"
+    "\t-o output_file_name\tDesignate output file or directory\n"
+    "\t-binout\tmake binary mode output.\n"
+    "\t-split\tMake a separate file for each module.\n"
+    "\t-vhdl\tOutput VHDL file\n"
+    "\t-vasy\tAlliance Vasy format VHDL\n"
+    "\t-ieee\tOutput VHDL only with std_logic_1164 and numeric_std.\n"
+    "\t-systemc\tOutput SystemC file\n"
+    "\t-verisim\tOutput VerilogHDL simulation skelton\n"
+    "\t-verisim2\tOutput VerilogHDL simulation skelton with VerilogHDL\n"
+    "\t-scsim\tOutput SystemC simulation skelton\n"
+    "\t-scsim2\tOutput SystemC simulation skelton with SystemC\n"
+    "\t-sc_ext_cpp\tUse .cpp as SystemC extension(split only)\n"
+    "\t-sc_bool\tSystemC use bool for 1bit wire\n"
+    "\t-sc_split_header\tSystemC split header file as .sh\n"
+    "\t-sc_trace\tSystemC sc_trace turn on\n"
+    "\t-sc_trace_depth\tSystemC sc_trace traverse level\n"
+    "\t-sc_output_lv\tUse sc_lv/sc_logic for output terminals\n"
+    "\t-target target_name\tSimulation target module\n"
+    "\t-test_bench test_bench_name\tSimulation test bench module\n"
+    "\t-default_nettype type_name\tSimulation default type\n"
+    "\t-p\tAdd prefix to signal names\n"
+    "\t-clock_name clock_name\tChange generated clock name\n"
+    "\t-reset_name reset_name\tChange generated reset name\n"
+    "\t-subclock_subreset_buffer\tInsert buffers for submodule clock/reset signals\n"
+    "\t-psddly\tAdd psudo delay for VerilogHDL ASSIGN statement\n"
+    "\t-neg_clk\tUse negative edge clock\n"
+    "\t-neg_res\tUse negative edge reset\n"
+    "\t-sync_res\tUse syncronous reset\n"
+    "\t-unclocked_fixreg\tMake unclocked registers for fixed value\n"
+    "\t-und {0|1|u|x|z}\tDesignate signal value for undriven signal\n"
+    "\t-start_init num\tDesignate start clock of _init block\n"
+    "  OPTIMIZE CONTROLS\n"
+    "\t-sim\tSimulation support mode\n"
+    "\t-O0\tTurn off optimize and Simulation mode\n"
+    "\t-O1\tTurn on opt_sel and opt_reg\n"
+    "\t-O2\tTurn on opt_sel,opt_reg,opt_vhdl,gray,scond,opt_out_dontcare\n"
+    "\t-O\tSame as O2\n"
+    "\t-opt_sel\tGenerate AND/OR type selector\n"
+    "\t-opt_reg\tGenerate AND/OR type selecting register\n"
+    "\t-opt_vhdl\tUse AND/OR even for VHDL output\n"
+    "\t-opt_out_dontcare\toutput don't care optimize\n"
+    "\t-gray\tUse Gray code for state encoding\n"
+    "\t-scond\tSimplify condition signals\n"
+    "\t-verbose\tCheck for more warnings\n"
+    "\t-check_hiz\tCheck for internal use of Hi-Z signal\n"
+    "\t-regreport\tReport used regs and mem\n"
+    "\t-xref\tReport associated line information\n";
+
+const char* core_revision_line() {
+  return "$Id: pelmor.cpp 101 2025-04-28 00:00:00 velk $";
+}
+
+symbol_entry* find_module(const char* name) {
+  if (!toplevel_symbols) return nullptr;
+  return find_symbol_in_list(toplevel_symbols, name);
+}
+
+int yylex() { return velk_input ? velk_lex() : sfl_lex(); }
+
+namespace {
+
+// The leading decimal integer of a text, 0 when it begins with none; values
+// beyond the int range are clamped instead of overflowing.
+int leading_int(const char* text) {
+  errno = 0;
+  long long v = std::strtoll(text, nullptr, 10);
+  if (v > 2147483647LL) return 2147483647;
+  if (v < -2147483647LL - 1) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+void select_output(int verilog, int vhdl, int systemc) {
+  out_verilog = verilog;
+  out_vhdl = vhdl;
+  out_systemc = systemc;
+}
+
+[[noreturn]] void fatal_option(const char* arg, const char* message) {
+  near_text = arg;
+  report_fatal(message);
+}
+
+struct option_row {
+  const char* spelling;
+  bool takes_value;
+  std::function<void(const char* value)> apply;
+};
+
+std::vector<option_row> option_table() {
+  auto flag = [](int& setting) { return [&setting](const char*) { setting = 1; }; };
+  auto o2 = [](const char*) {
+    opt_sel = opt_reg = opt_scond = opt_gray = opt_vhdl = opt_out_dontcare = 1;
+    opt_sim = 0;
+  };
+  return {
+      {"-v", false, [](const char*) {
+         std::fputs(help_text, info_stream);
+         std::fflush(info_stream);
+         std::exit(0);
+       }},
+      {"-d", false, [](const char*) { debug_flag = 1; fatal_flag = 1; }},
+      {"-sfl", false, [](const char*) { velk_input = 0; }},
+      {"-sfl_only", false, [](const char*) { velk_input = 0; }},
+      {"-sfl2velk", false, [](const char*) { velk_input = 0; opt_sfl2velk = 1; out_verilog = 0; }},
+      {"-velk2sfl", false, [](const char*) { opt_velk2sfl = 1; out_verilog = 0; }},
+      {"-gray", false, flag(opt_gray)},
+      {"-neg_clk", false, flag(opt_neg_clk)},
+      {"-neg_res", false, flag(opt_neg_res)},
+      {"-sync_res", false, flag(opt_sync_res)},
+      {"-unclocked_fixreg", false, flag(opt_unclocked_fixreg)},
+      {"-auto_else", false, flag(opt_auto_else)},
+      {"-check_hiz", false, flag(opt_check_hiz)},
+      {"-subclock_subreset_buffer", false, [](const char*) { subclock_direct = 0; }},
+      {"-binout", false, flag(opt_binout)},
+      {"-dump", false, [](const char*) { opt_dump = 1; select_output(0, 0, 0); }},
+      {"-vhdl", false, [](const char*) { select_output(0, 1, 0); }},
+      {"-ieee", false, [](const char*) { opt_ieee = 1; select_output(0, 1, 0); }},
+      {"-systemc", false, [](const char*) { select_output(0, 0, 1); subclock_direct = 0; }},
+      {"-verisim", false, [](const char*) { opt_verisim = 1; select_output(0, 0, 0); }},
+      {"-verisim2", false, [](const char*) { opt_verisim = 1; select_output(1, 0, 0); }},
+      {"-scsim", false, [](const char*) { opt_scsim = 1; select_output(0, 0, 0); }},
+      {"-scsim2", false, [](const char*) { opt_scsim = 1; select_output(0, 0, 1); }},
+      {"-sc_hook", false, flag(opt_sc_hook)},
+      {"-sc_bool", false, flag(opt_sc_bool)},
+      {"-sc_ext_cpp", false, flag(opt_sc_ext_cpp)},
+      {"-sc_split_header", false, flag(opt_sc_split_header)},
+      {"-veri2k", false, flag(opt_veri2k)},
+      {"-vasy", false, [](const char*) {
+         opt_vasy = 1; opt_sync_res = 1; opt_binout = 1;
+         select_output(0, 1, 0);
+       }},
+      {"-opt_sel", false, flag(opt_sel)},
+      {"-opt_out_dontcare", false, flag(opt_out_dontcare)},
+      {"-opt_reg", false, flag(opt_reg)},
+      {"-opt_vhdl", false, flag(opt_vhdl)},
+      {"-O0", false, [](const char*) { opt_sim = 0; }},
+      {"-O1", false, [](const char*) { opt_sel = 1; opt_reg = 1; opt_sim = 0; }},
+      {"-O2", false, o2},
+      {"-O", false, o2},
+      {"-p", false, [](const char*) { name_prefix = "n_"; }},
+      {"-split", false, flag(opt_split)},
+      {"-sim", false, [](const char*) { opt_sim = 1; }},
+      {"-scond", false, flag(opt_scond)},
+      {"-psddly", false, flag(opt_psddly)},
+      {"-canreadoutput", false, flag(opt_canreadoutput)},
+      {"-xref", false, flag(opt_xref)},
+      {"-verbose", false, flag(opt_verbose)},
+      {"-regreport", false, flag(opt_regreport)},
+      {"-sc_output_lv", false, flag(opt_sc_output_lv)},
+      {"-sc_trace", false, flag(opt_sc_trace)},
+      {"-sc_trace_depth", true, [](const char* v) { sc_trace_depth = leading_int(v); }},
+      {"-clock_name", true, [](const char* v) { clock_name = v; }},
+      {"-target", true, [](const char* v) { target_name = v; target_given = true; }},
+      {"-test_bench", true, [](const char* v) { test_bench_name = v; }},
+      {"-default_nettype", true, [](const char* v) { default_nettype = v; }},
+      {"-reset_name", true, [](const char* v) { reset_name = v; }},
+      {"-f", true, [](const char* v) {
+         FILE* f = std::fopen(v, "r");
+         if (!f) fatal_option(v, "AA031:File open error");
+         input_file = f;  // an earlier -f file stays open, unused
+         cur_file = intern_file_name(v);
+       }},
+      {"-info", true, [](const char* v) {
+         if (std::strcmp(v, "-") == 0) return;
+         FILE* f = std::fopen(v, "w");
+         if (!f) {
+           info_stream = stderr;
+           fatal_option(v, "AA032:Info File open error");
+         }
+         info_stream = f;
+       }},
+      {"-o", true, [](const char* v) { output_path = v; opt_output_file = 1; }},
+      {"-sc_biglen", true, [](const char* v) { sc_biglen = leading_int(v); }},
+      {"-start_init", true, [](const char* v) { start_init = leading_int(v); }},
+      {"-und", true, [](const char* v) {
+         if (v[0] == '\0' || !std::strchr("01UXZuxz", v[0])) fatal_option(v, "AA035:not allowed undriven option");
+         opt_und = v[0];
+       }},
+  };
+}
+
+void read_options(int argc, char** argv) {
+  const std::vector<option_row> table = option_table();
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const option_row* match = nullptr;
+    for (const option_row& row : table) {
+      if (std::strcmp(row.spelling, arg) != 0) continue;
+      if (row.takes_value && i + 1 >= argc) continue;
+      match = &row;
+      break;
+    }
+    if (!match) fatal_option(arg, "AA113:unknown option");
+    if (match->takes_value) {
+      match->apply(argv[i + 1]);
+      ++i;
+    } else {
+      match->apply(nullptr);
+    }
+  }
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void open_output() {
+  if (!opt_output_file) return;
+  if (!opt_split) {
+    FILE* f = std::fopen(output_path.c_str(), output_open_mode);
+    if (!f) {
+      near_text = output_path;
+      report_fatal("AA034:File open error");
+    }
+    output_stream = f;
+    return;
+  }
+  opt_output_file = 0;
+  struct stat st;
+  if (::stat(output_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    near_text = output_path;
+    report_fatal("AA033:cannot make directory");
+  }
+  if (::mkdir(output_path.c_str(), 0777) != 0) {
+    if (errno != EEXIST || !is_directory(output_path)) {
+      near_text = output_path;
+      report_fatal("AA033:cannot make directory");
+    }
+  }
+}
+
+// The 25-character local-time text: "Www Mmm dd hh:mm:ss yyyy\n".
+std::string local_time_text(std::time_t when) {
+  static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  return format_text("%s %s %2d %02d:%02d:%02d %04d\n", days[tm.tm_wday], months[tm.tm_mon], tm.tm_mday,
+                     tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
+}
+
+// A write error on the generated text must not pass as success.
+void check_output_written(FILE* stream, bool close) {
+  bool failed = std::fflush(stream) != 0 || std::ferror(stream);
+  if (close && std::fclose(stream) != 0) failed = true;
+  if (failed) {
+    near_text = opt_output_file ? output_path : "";
+    fatal_flag = 1;
+    report_error("AA120:Output write error");
+  }
+}
+
+}  // namespace
+
+std::string build_output_header(std::time_t when) {
+  return format_text("%s ver %s\n%s  Date: %s", velk_input ? "Velk Core" : "pelmor", velk_version,
+                     out_vhdl ? "--" : "", local_time_text(when).c_str());
+}
+
+int velkc_main(int argc, char** argv) {
+  output_stream = stdout;
+  info_stream = stderr;
+  cur_file = intern_file_name("");
+  near_text.clear();
+  sfl_near_text.clear();
+
+  read_options(argc, argv);
+  if (!opt_sc_trace) sc_trace_depth = 0;
+  output_open_mode = opt_binout ? "wb" : "w";
+  open_output();
+
+  // Dates follow the system's zone, not one left in the environment.
+  ::unsetenv("TZ");
+  ::tzset();
+  std::time_t start = std::time(nullptr);
+  std::fprintf(info_stream, "VELK CORE (version=%s, build=%d)\n", velk_version, velk_build);
+  output_header = build_output_header(start);
+
+  if (input_file) {
+    if (velk_input)
+      velk_in = input_file;
+    else
+      sfl_in = input_file;
+  }
+  if (debug_flag) report_warning(core_revision_line());
+  std::fputs("\f\n", info_stream);
+  std::fflush(info_stream);
+
+  toplevel_flag = 1;
+  if (opt_verisim && !opt_split)
+    std::fprintf(output_stream, "\n`timescale\t1ns / 1ns\n`default_nettype %s\n\n", default_nettype.c_str());
+
+  yyparse();
+
+  if (!error_flag && (opt_scsim || opt_verisim)) {
+    bool written = false;
+    if (target_given) {
+      if (symbol_entry* entry = find_module(target_name.c_str())) {
+        if (opt_scsim)
+          write_systemc_testbench(entry);
+        else
+          write_verilog_testbench(entry);
+        written = true;
+      }
+    }
+    if (!written) report_error("AA079:Simulation target name is required");
+  }
+
+  check_output_written(output_stream, opt_output_file != 0);
+  if (input_file) std::fclose(input_file);
+  std::fflush(info_stream);
+  return error_flag;
+}

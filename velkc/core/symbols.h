@@ -1,0 +1,113 @@
+// Symbol entries (every named thing of a design and every generated signal)
+// and the three symbol lists they live in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tree.h"
+
+enum symbol_class : int32_t {
+  SYM_NONE = 0,
+  SYM_FUNC_SELF = 1,
+  SYM_FUNC_IN = 2,
+  SYM_FUNC_OUT = 3,
+  SYM_INPUT = 4,
+  SYM_CONSTANT = 5,
+  SYM_PARAM_INT = 6,
+  SYM_PARAM_STR = 7,
+  SYM_PROC = 8,
+  SYM_LABEL = 9,
+  SYM_INTEGER = 10,
+  SYM_VARIABLE = 11,
+  SYM_REAL_VAR = 12,
+  SYM_SIM_NET = 13,
+  SYM_MODULE = 14,
+  SYM_SUBMODULE = 15,
+  SYM_STATE = 16,
+  SYM_SEGMENT = 17,
+  SYM_TASK = 18,
+  SYM_STRUCT_INST = 19,
+  SYM_STRUCT_MEMBER = 20,
+  SYM_STRUCT = 21,
+  SYM_OUTPUT = 22,
+  SYM_INOUT = 23,
+  SYM_REG = 24,
+  SYM_REG_INIT = 25,
+  SYM_REG_TIME = 26,
+  SYM_REG_OTHER = 27,  // made by nothing; counted among the registers
+  SYM_MEM = 28,
+  SYM_WIRE = 29,
+  SYM_STAGE = 30,
+  SYM_TRISTATE = 31,
+};
+
+// Classes 22..29 and 31 are nets and registers; 24..27 are registers.
+inline bool is_register_class(int c) { return c >= SYM_REG && c <= SYM_REG_OTHER; }
+inline bool is_net_or_register_class(int c) {
+  return (c >= SYM_OUTPUT && c <= SYM_WIRE) || c == SYM_TRISTATE;
+}
+
+enum symbol_flag : uint32_t {
+  FLAG_NO_UNUSED_WARN = 0x1,
+  FLAG_NO_ONEPIN_WARN = 0x2,
+  FLAG_INOUT_NET = 0x4,
+  FLAG_REV_CLK = 0x8,
+  FLAG_INTERFACE = 0x10,
+  FLAG_SIMULATION = 0x20,
+  FLAG_SUB_CLOCK = 0x40,
+  FLAG_SUB_RESET = 0x80,
+  FLAG_GENERATED = 0x100,
+  FLAG_MARK = 0x200,
+  FLAG_DECLARED = 0x400,
+  FLAG_REFERENCED = 0x800,
+  FLAG_STRUCT_ARRAY = 0x1000,
+  FLAG_VISITING = 0x2000,
+  FLAG_VISITED = 0x4000,
+  FLAG_CLOCK = 0x8000,
+  FLAG_RESET = 0x10000,
+  FLAG_LATCH = 0x20000,
+  FLAG_ROM = 0x40000,
+  FLAG_RAM = 0x80000,
+  FLAG_VECTOR = 0x100000,
+};
+
+struct symbol_entry : tree_node {
+  int32_t sym_class;
+  int32_t width;
+  int32_t lsb;
+  int32_t depth;            // SYM_MEM: words; SYM_INTEGER: current value
+  uint32_t flags;
+  symbol_entry* next;       // link of the list that holds the entry
+  tree_node* declaration;
+  tree_node* auxiliary;
+  tree_node* definition;    // definition_list, state code, records ...
+  tree_node* value;         // reset/initial value, parameter value, own list head
+  tree_node* saved_lists;
+  symbol_entry* clock;
+  symbol_entry* reset;
+  const char* name;
+  const char* component;    // VHDL component text of a module
+  uint32_t list_id;         // which list the entry was appended to (name index)
+};
+
+inline symbol_entry* as_symbol_entry(tree_node* n) { return static_cast<symbol_entry*>(n); }
+
+// List heads (chains through next, oldest first).
+extern symbol_entry* local_symbols;
+extern symbol_entry* module_terminals;
+extern symbol_entry* toplevel_symbols;
+
+// The three heads in walk order: local, module terminals, top level.
+std::array<symbol_entry*, 3> symbol_tables();
+
+extern symbol_entry* cur_clock;
+extern symbol_entry* cur_reset;
+
+symbol_entry* add_symbol(const char* name);
+symbol_entry* find_symbol(const char* name);
+symbol_entry* find_symbol_in_list(symbol_entry* list, const char* name);
+symbol_entry* temp_symbol(int sym_class);
+void make_clock_reset();
+void clear_module_symbols();
+int local_symbol_lsb(const tree_node* node);
