@@ -1,0 +1,10 @@
+// The lowering walker: turns a declaration or behaviour tree under a guard
+// into guarded definitions on symbol entries.
+#pragma once
+
+struct tree_node;
+
+// Returns non-zero once an error is pending (callers stop).
+int lower_stmt(tree_node* stmt, tree_node* guard);
+// Lowers, checks and writes one module or circuit definition.
+int generate_module(tree_node* module_node, tree_node* guard);
