@@ -8,6 +8,7 @@
 #include "../core/diagnostics.h"
 #include "../core/settings.h"
 #include "../core/symbols.h"
+#include "../core/tokens.h"
 #include "../core/tree.h"
 #include "../core/widths.h"
 #include "gen_verilog_expr.h"

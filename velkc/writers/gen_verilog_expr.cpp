@@ -29,10 +29,19 @@ char verilog_digit(char c) {
 void internal_fault() { report_error("VF026:Internal Error"); }
 
 void print_node(tree_node* e);
+symbol_entry* task_net(tree_node* e);
+bool known_operator(tree_node* e);
 
 // Prints a tree in place of an operator's own text (the folds).
 bool shown(tree_node* t) {
   print_node(t);
+  return true;
+}
+
+bool infix(tree_node* x, const char* text, tree_node* y) {
+  print_node(x);
+  emit_text(text);
+  print_node(y);
   return true;
 }
 
@@ -204,21 +213,21 @@ bool print_operator(tree_node* e) {
       if (equals(x, const_one)) return shown(const_one);
       if (equals(y, const_zero)) return shown(x);
       if (equals(y, const_one)) return shown(const_one);
-      break;
+      return infix(x, "|", y);
     case ANDOP:
       if (!x || !y) break;
       if (equals(x, const_one)) return shown(y);
       if (equals(x, const_zero)) return shown(const_zero);
       if (equals(y, const_one)) return shown(x);
       if (equals(y, const_zero)) return shown(const_zero);
-      break;
+      return infix(x, "&", y);
     case XOROP:
       if (!x || !y) break;
       if (equals(x, const_zero)) return shown(y);
       if (equals(x, const_one)) return shown(make_node(NOTOP, {y}));
       if (equals(y, const_zero)) return shown(x);
       if (equals(y, const_one)) return shown(make_node(NOTOP, {x}));
-      break;
+      return infix(x, "^", y);
     case NOTOP:
       if (!x) break;
       if (equals(x, const_one)) return shown(const_zero);
@@ -265,16 +274,8 @@ bool print_operator(tree_node* e) {
       if (!x) break;
       print_node(x);
       return true;
-    case REFTASK: {
-      symbol_entry* stage = as_symbol(x);
-      symbol_entry* task = as_symbol(y);
-      if (!stage || !task) break;
-      name_buffer = format_text("_task_%s_%s", stage->name, task->name);
-      symbol_entry* net = find_symbol(name_buffer.c_str());
-      if (!net) break;
-      print_node(net);
-      return true;
-    }
+    case REFTASK:
+      return shown(task_net(e));
     case VTIME:
       check_simulation_directive("_time");
       emit_text("_time");
@@ -286,10 +287,50 @@ bool print_operator(tree_node* e) {
     default:
       break;
   }
-  // An operator the printer does not know (or a malformed one) would print
-  // as "()", which no Verilog tool reads.
-  internal_fault();
+  internal_fault();  // not reached: known_operator() let only these through
   return true;
+}
+
+// The task net that a REFTASK node stands for, or null.
+symbol_entry* task_net(tree_node* e) {
+  symbol_entry* stage = as_symbol(arg(e, 0));
+  symbol_entry* task = as_symbol(arg(e, 1));
+  if (!stage || !task) return nullptr;
+  name_buffer = format_text("_task_%s_%s", stage->name, task->name);
+  return find_symbol(name_buffer.c_str());
+}
+
+// Whether the printer has a text for this operator node with the operands
+// it carries. Anything else would print as "()", which no Verilog tool reads.
+bool known_operator(tree_node* e) {
+  const op_node* op = as_op(e);
+  tree_node* x = arg(e, 0);
+  tree_node* y = arg(e, 1);
+  switch (op->opcode) {
+    case OROP:
+    case ANDOP:
+    case XOROP:
+    case OP_SELECT:
+    case REFMEM:
+      return x && y;
+    case NOTOP:
+    case WOR:
+    case WAND:
+    case WXOR:
+    case PP:
+    case MM:
+      return x != nullptr;
+    case CONCAT:
+      return op->count == 1 || (op->count == 2 && x && y);
+    case REFTASK:
+      return task_net(e) != nullptr;
+    case SEXT:
+    case VTIME:
+    case RANDOM:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void print_leaf(tree_node* e) {
@@ -330,9 +371,12 @@ void print_node(tree_node* e) {
   }
   if (e->kind == NODE_OP && !is_const(e)) {
     push_linestack(e);
-    emit_text("(");
-    bool complete = print_operator(e);
-    if (complete) emit_text(")");
+    if (known_operator(e)) {
+      emit_text("(");
+      if (print_operator(e)) emit_text(")");
+    } else {
+      internal_fault();
+    }
     pop_linestack();
   } else {
     print_leaf(e);

@@ -5,6 +5,11 @@
 #include <string>
 
 struct symbol_entry;
+struct tree_node;
+
+// Makes a module node the one being written: cur_module and the names its
+// text declares (the module writer calls it before the module line).
+void set_verilog_module_context(tree_node* module_node);
 
 // Whether the module being written declares a net or port of this name, so
 // that a clock or reset of that name may be used in its text. Outside an

@@ -13,9 +13,11 @@
 struct symbol_entry;
 struct tree_node;
 
-// The module being written (also set by the scanners while a module is read).
-extern symbol_entry* cur_module;
-// The module node the module generator is working on.
+// cur_module (the module being read, set again by the module writers) lives
+// with the scanners' classification state, cur_module_node with the module
+// generator.
+#include "../core/lower.h"
+#include "../frontend/classify.h"
 extern tree_node* cur_module_node;
 
 // Number of simulation-only regions open in the Verilog text: one counter for
