@@ -169,6 +169,8 @@ TEST_F(Instances, ParameterOverrides) {
 
 TEST_F(Instances, MalformedParameterBindings) {
   symbol_entry* u = local("u", SYM_SUBMODULE);
+  symbol_entry* w = local("W", SYM_PARAM_INT);
+  symbol_entry* str_param = local("S", SYM_PARAM_STR);
   struct row {
     tree_node* element;
     const char* message;
@@ -176,10 +178,10 @@ TEST_F(Instances, MalformedParameterBindings) {
   const row rows[] = {
       {nullptr, "VF032:parametor crash"},
       {make_node(PARAM_INT, {nullptr, num(1)}), "VF034:parametor crash"},
-      {make_node(PARAM_STR, {local("S", SYM_PARAM_STR), nullptr}), "VF033:parametor crash"},
+      {make_node(PARAM_STR, {str_param, nullptr}), "VF033:parametor crash"},
   };
   for (const row& r : rows) {
-    u->definition = make_node(OP_LIST, {make_node(OP_LIST, {nullptr, make_node(PARAM_INT, {local("W", SYM_PARAM_INT), num(2)})}), r.element});
+    u->definition = make_node(OP_LIST, {make_node(OP_LIST, {nullptr, make_node(PARAM_INT, {w, num(2)})}), r.element});
     EXPECT_EQ(written([u] { write_verilog_defparams(u); }), "");
     EXPECT_NE(messages().find(r.message), std::string::npos) << r.message;
   }
