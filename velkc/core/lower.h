@@ -8,3 +8,10 @@ struct tree_node;
 int lower_stmt(tree_node* stmt, tree_node* guard);
 // Lowers, checks and writes one module or circuit definition.
 int generate_module(tree_node* module_node, tree_node* guard);
+
+struct symbol_entry;
+// Applies a register attribute list (a right-nested list) to a clock and a
+// reset: returns the flag bits it names and replaces the clock or reset it
+// names. Used by the lowering of declarations and by the grammar's structure
+// instances.
+unsigned apply_attributes(tree_node* attributes, symbol_entry** clock, symbol_entry** reset);
