@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../frontend/token_value.h"
 #include "../writers/writers.h"
@@ -241,6 +242,8 @@ std::vector<option_row> option_table() {
   };
 }
 
+}  // namespace
+
 void read_options(int argc, char** argv) {
   const std::vector<option_row> table = option_table();
   for (int i = 1; i < argc; ++i) {
@@ -261,6 +264,8 @@ void read_options(int argc, char** argv) {
     }
   }
 }
+
+namespace {
 
 bool is_directory(const std::string& path) {
   struct stat st;
@@ -316,9 +321,9 @@ void check_output_written(FILE* stream, bool close) {
 
 }  // namespace
 
-std::string build_output_header(std::time_t when) {
+std::string build_output_header(long long when) {
   return format_text("%s ver %s\n%s  Date: %s", velk_input ? "Velk Core" : "pelmor", velk_version,
-                     out_vhdl ? "--" : "", local_time_text(when).c_str());
+                     out_vhdl ? "--" : "", local_time_text(static_cast<std::time_t>(when)).c_str());
 }
 
 int velkc_main(int argc, char** argv) {

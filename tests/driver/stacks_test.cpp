@@ -1,0 +1,117 @@
+// The shared stacks: the push that fills the last slot ends the run, a pop
+// from an empty stack ends it before reading anything.
+#include <gtest/gtest.h>
+
+#include "diagnostics.h"
+#include "tree.h"
+
+namespace {
+
+struct stack_case {
+  const char* name;
+  void (*push)();
+  void (*pop)();
+  const char* overflow;
+  const char* underflow;
+};
+
+tree_node position{NODE_INT, 7, "f.velk"};
+
+const stack_case stack_cases[] = {
+    {"line", [] { push_linestack(&position); }, [] { pop_linestack(); },
+     "AF010:work linestack overflow", "AF011:work linestack underflow"},
+    {"line_half", [] { push_line(); }, [] { pop_line(); },
+     "AF010:work linestack overflow", "AF011:work linestack underflow"},
+    {"state", [] { push_state(nullptr); }, [] { pop_state(); },
+     "AF012:work state_stack overflow", "AF013:work state_stack underflow"},
+    {"work", [] { push_work(nullptr); }, [] { pop_work(); },
+     "AF008:work stack overflow", "AF009:work stack underflow"},
+};
+
+void PrintTo(const stack_case& c, std::ostream* os) { *os << c.name; }
+
+class StackLimits : public ::testing::TestWithParam<stack_case> {};
+
+TEST_P(StackLimits, HoldsAllButTheLastSlot) {
+  const stack_case& c = GetParam();
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < stack_slots - 1; ++i) c.push();
+        for (int i = 0; i < stack_slots - 1; ++i) c.pop();
+        std::exit(error_flag ? 3 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(StackLimits, PushFillingLastSlotEndsRun) {
+  const stack_case& c = GetParam();
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < stack_slots; ++i) c.push();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), c.overflow);
+}
+
+TEST_P(StackLimits, PopFromEmptyEndsRun) {
+  const stack_case& c = GetParam();
+  EXPECT_EXIT({ c.pop(); std::exit(0); }, ::testing::ExitedWithCode(1), c.underflow);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, StackLimits, ::testing::ValuesIn(stack_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineStack, RestoresPositionOfEnclosingConstruct) {
+  cur_line = 3;
+  cur_file = "outer.velk";
+  tree_node inner{NODE_INT, 42, "inner.velk"};
+  push_linestack(&inner);
+  EXPECT_EQ(cur_line, 42);
+  EXPECT_STREQ(cur_file, "inner.velk");
+  pop_linestack();
+  EXPECT_EQ(cur_line, 3);
+  EXPECT_STREQ(cur_file, "outer.velk");
+}
+
+TEST(Reporters, SyntaxMessagesGetTheParserCodeOnlyThroughReportError) {
+  ::testing::internal::CaptureStderr();
+  cur_file = "top.velk";
+  cur_line = 12;
+  near_text = ";";
+  report_error("syntax error, unexpected ';'");
+  report_errorf("%s", "syntax error here");
+  report_error_at("syntax again", 5);
+  report_warning("AW069:Warning: Operand width unmatch");
+  std::string text = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(text,
+            "top.velk:12:B0000:syntax error, unexpected ';' near (;)\n"
+            "top.velk:12:syntax error here near (;)\n"
+            "top.velk:5:syntax again near (;)\n"
+            "top.velk:12:AW069:Warning: Operand width unmatch near (;)\n");
+  EXPECT_EQ(error_flag, 1);
+  error_flag = 0;
+}
+
+TEST(Reporters, FatalFlagEndsRunAtNextError) {
+  EXPECT_EXIT(
+      {
+        fatal_flag = 1;
+        report_warning("AW001:only a warning");
+        report_error("AA999:now it ends");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "AA999:now it ends");
+}
+
+TEST(Reporters, LongMessagesAreNotCut) {
+  std::string name(5000, 'n');
+  ::testing::internal::CaptureStderr();
+  cur_file = "f";
+  cur_line = 1;
+  near_text = "";
+  report_warningf("LW015:%s", name.c_str());
+  std::string text = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(text, "f:1:LW015:" + name + " near ()\n");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Shared internals of the lowering: the walker's context, the entry of each
+// statement group that the walker dispatches to, and the elaboration helpers
+// every group uses. Each group lives in its own source file.
+#pragma once
+
+#include "symbols.h"
+#include "tree.h"
+
+// ---- The walker's context (one global each; empty or 0 at start) ----
+extern tree_node* cur_state_machine;   // state machine record being built
+extern int state_count;                // states declared in the current machine
+extern int machine_owns_states;        // 1: states listed in cur_state_machine
+extern symbol_entry* cur_stage;
+extern symbol_entry* cur_segment;
+extern symbol_entry* cur_segment_return;
+extern symbol_entry* cur_function;     // control terminal whose behaviour is lowered
+extern symbol_entry* cur_proc;         // proc being defined
+extern symbol_entry* cur_seq_step;     // step register of the seq item being lowered
+extern tree_node* seq_return_cond;
+extern tree_node* seq_prev_cond;
+
+// ---- Statement groups, called by lower_stmt's dispatch with the one-level
+// copy of the statement (already on the line stack) and the elaborated guard.
+// Each returns non-zero when it stopped on an error. ----
+int lower_assignment(op_node* stmt, tree_node* guard);        // '=', SETREG, SETREGFLOAT, SETFLOAT, SETMEM, PP, MM, RANGE
+int lower_declaration(op_node* stmt, tree_node* guard);       // INPUT ... DECLARE
+int lower_condition_block(op_node* stmt, tree_node* guard);   // IF, ALT, ANY, INTFOR, PAR without states
+int lower_state_statement(op_node* stmt, tree_node* guard);   // STATENAME, FIRSTSTATE, STATE, PAR with states, GOTO to a state
+int lower_stage_statement(op_node* stmt, tree_node* guard);   // STAGENAME, SEGMENTNAME, STAGE, SEGMENT, CALL, GENERATE, RELAY, FINISH
+int lower_control_statement(op_node* stmt, tree_node* guard); // FUNC, DO, PROCNAME, PROCDEF, PROC, SEQ, INIT, RETURN, GOTO to a label
+int lower_instance_or_directive(op_node* stmt, tree_node* guard);  // SUBMODULE and the simulation directives
+
+// ---- Elaboration (expressions) ----
+// width: null, or an integer node holding the width the context expects.
+tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width);
+tree_node* subst_variables(tree_node* expr);
+void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* guard);
+symbol_entry* temp_net_for_expr(tree_node* expr);
+
+// ---- Assignment helpers ----
+int guards_overlap(tree_node* a, tree_node* b);
+void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
