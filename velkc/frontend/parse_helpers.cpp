@@ -8,6 +8,7 @@
 #include "../core/consteval.h"
 #include "../core/diagnostics.h"
 #include "../core/tokens.h"
+#include "velk_scanner.h"
 
 int label_decl_count = 0;
 int state_decl_count = 0;
