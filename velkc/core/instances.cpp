@@ -44,7 +44,10 @@ symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal) 
     symbol_entry* instance = as_symbol_entry(operand(reference, 0));
     int32_t i = eval_int(operand(reference, 1));
     if (i >= instance->width) {
-      report_error_at("AA077:module instance index exceed", reference->line);
+      // Reported at the reference, in the file it was written in.
+      push_linestack(reference);
+      report_error("AA077:module instance index exceed");
+      pop_linestack();
       return nullptr;
     }
     if (i < 1)
