@@ -1,8 +1,10 @@
 #include "symbols.h"
 
 #include <cstring>
+#include <new>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "arena.h"
 #include "diagnostics.h"
@@ -20,24 +22,85 @@ namespace {
 // Look-up is by name within one list, first (oldest) entry wins. Every entry
 // remembers the list it was appended to; an index maps (list, name) to the
 // first entry, so a look-up costs the same whatever the design's size.
-struct list_key {
-  uint32_t list_id;
-  std::string_view name;
-  bool operator==(const list_key& other) const = default;
-};
-
-struct list_key_hash {
-  std::size_t operator()(const list_key& key) const {
-    return std::hash<std::string_view>()(key.name) * 31u + key.list_id;
+//
+// The index is an open-addressing table of (hash, entry) slots: entries are
+// never removed, the entry itself holds the key, and the stored hash spares
+// most comparisons a visit to the entry.
+class name_index {
+ public:
+  // The first entry of that name in list `list_id`, or null.
+  symbol_entry* find(uint32_t list_id, std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    uint64_t hash = hash_of(list_id, name);
+    for (std::size_t i = hash & mask(); slots_[i].entry; i = (i + 1) & mask())
+      if (slots_[i].hash == hash && matches(slots_[i].entry, list_id, name)) return slots_[i].entry;
+    return nullptr;
   }
+
+  // Records the entry unless its list already has one of that name.
+  void add_first(symbol_entry* entry) {
+    if ((used_ + 1) * max_load_denominator > slots_.size() * max_load_numerator) grow();
+    std::string_view name = entry->name;
+    uint64_t hash = hash_of(entry->list_id, name);
+    std::size_t i = hash & mask();
+    for (; slots_[i].entry; i = (i + 1) & mask())
+      if (slots_[i].hash == hash && matches(slots_[i].entry, entry->list_id, name)) return;
+    slots_[i] = {hash, entry};
+    ++used_;
+  }
+
+ private:
+  struct slot {
+    uint64_t hash;
+    symbol_entry* entry;  // null: free
+  };
+
+  static constexpr std::size_t initial_slots = 1024;  // a power of two
+  static constexpr std::size_t max_load_numerator = 1;
+  static constexpr std::size_t max_load_denominator = 2;
+
+  static uint64_t hash_of(uint32_t list_id, std::string_view name) {
+    constexpr uint64_t golden_ratio = 0x9e3779b97f4a7c15ull;
+    constexpr uint64_t mix_multiplier = 0xbf58476d1ce4e5b9ull;
+    constexpr int mix_shift_first = 31;
+    constexpr int mix_shift_second = 29;
+    uint64_t h = std::hash<std::string_view>()(name) ^ (list_id * golden_ratio);
+    // A final mix spreads the bits into the low ones the table uses.
+    h ^= h >> mix_shift_first;
+    h *= mix_multiplier;
+    h ^= h >> mix_shift_second;
+    return h;
+  }
+
+  static bool matches(const symbol_entry* e, uint32_t list_id, std::string_view name) {
+    return e->list_id == list_id && name == e->name;
+  }
+
+  std::size_t mask() const { return slots_.size() - 1; }
+
+  void grow() {
+    std::vector<slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? initial_slots : old.size() * 2, slot{0, nullptr});
+    for (const slot& s : old) {
+      if (!s.entry) continue;
+      std::size_t i = s.hash & mask();
+      while (slots_[i].entry) i = (i + 1) & mask();
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<slot> slots_;
+  std::size_t used_ = 0;
 };
 
 struct symbol_index {
-  std::unordered_map<list_key, symbol_entry*, list_key_hash> first;
+  name_index first;
+  // The entry each list started with, by list id (slot 0 unused): the index
+  // answers only for a search from a list's start.
+  std::vector<symbol_entry*> list_start{nullptr};
   symbol_entry* local_tail = nullptr;
   symbol_entry* toplevel_tail = nullptr;
-  uint32_t last_list_id = 0;  // every list started from empty gets a fresh id
-  int temp_counter = 0;                            // shared by all temporaries of the run
+  int temp_counter = 0;  // shared by all temporaries of the run
 };
 
 symbol_index& index() {
@@ -61,11 +124,12 @@ void append(symbol_entry* entry, bool toplevel) {
     entry->list_id = head->list_id;
     tail->next = entry;
   } else {
-    entry->list_id = ++ix.last_list_id;
+    entry->list_id = static_cast<uint32_t>(ix.list_start.size());
+    ix.list_start.push_back(entry);
     head = entry;
   }
   tail = entry;
-  ix.first.try_emplace(list_key{entry->list_id, entry->name}, entry);
+  ix.first.add_first(entry);
 }
 
 }  // namespace
@@ -75,8 +139,13 @@ std::array<symbol_entry*, 3> symbol_tables() { return {local_symbols, module_ter
 symbol_entry* find_symbol_in_list(symbol_entry* list, const char* name) {
   if (list == nullptr) report_fatal("SF058Empty Table");
   symbol_index& ix = index();
-  auto it = ix.first.find(list_key{list->list_id, name});
-  return it != ix.first.end() ? it->second : nullptr;
+  if (list->list_id == 0 || list->list_id >= ix.list_start.size() || ix.list_start[list->list_id] != list) {
+    // A search that starts inside a list (or on a chain made by hand) walks.
+    for (symbol_entry* e = list; e; e = e->next)
+      if (std::strcmp(e->name, name) == 0) return e;
+    return nullptr;
+  }
+  return ix.first.find(list->list_id, name);
 }
 
 symbol_entry* find_symbol(const char* name) {
@@ -95,19 +164,35 @@ symbol_entry* add_symbol(const char* name) {
     bool fatal = (earlier->kind == NODE_TOPLEVEL_SYMBOL && toplevel_flag) ||
                  (earlier->kind == NODE_LOCAL_SYMBOL && earlier->sym_class != SYM_MODULE);
     std::string message = format_text("AA118:Previous defined symbol (%s)", name);
+    // The report names the earlier declaration, in its own file.
+    push_linestack(earlier);
     if (fatal) {
       fatal_flag = 1;
-      report_error_at(message, earlier->line);
+      report_error(message);
     } else {
-      report_warning_at(message, earlier->line);
+      report_warning(message);
     }
+    pop_linestack();
   }
-  symbol_entry* entry = arena_new<symbol_entry>();
+  symbol_entry* entry;
+  try {
+    entry = arena_new<symbol_entry>();
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF059:Out of memory");
+  }
   entry->kind = toplevel_flag ? NODE_TOPLEVEL_SYMBOL : NODE_LOCAL_SYMBOL;
   entry->line = cur_line;
   entry->file = cur_file;
-  entry->name = arena_strdup(name);
-  append(entry, toplevel_flag != 0);
+  try {
+    entry->name = arena_strdup(name);
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF060:Out of memory");
+  }
+  try {
+    append(entry, toplevel_flag != 0);
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF059:Out of memory");
+  }
   return entry;
 }
 

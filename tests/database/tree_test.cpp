@@ -1,0 +1,241 @@
+// Operator nodes: folding, the operand limit, copy, check and structural
+// equality, including chains far longer than the native stack allows to
+// recurse over.
+#include <vector>
+
+#include "database_fixture.h"
+
+namespace {
+
+using trees = database_test;
+
+TEST_F(trees, make_node_folds_logic_operators_against_the_shared_constants) {
+  make_node(NOP, {});  // makes const_one and const_zero
+  ASSERT_NE(const_one, nullptr);
+  EXPECT_EQ(text_of(const_one), "1");
+  EXPECT_EQ(text_of(const_zero), "0");
+
+  tree_node* x = local("x");
+  struct fold_case {
+    const char* what;
+    int opcode;
+    std::vector<tree_node*> operands;
+    tree_node* expected;
+  };
+  const fold_case cases[] = {
+      {"x & 1", ANDOP, {x, const_one}, x},
+      {"1 & x", ANDOP, {bits("1"), x}, x},
+      {"0 & x", ANDOP, {const_zero, x}, const_zero},
+      {"x & 0", ANDOP, {x, bits("0")}, const_zero},
+      {"x & x", ANDOP, {x, x}, x},
+      {"fresh 1 | x", OROP, {bits("1"), x}, const_one},
+      {"0 | x", OROP, {const_zero, x}, x},
+      {"x | 0", OROP, {x, const_zero}, x},
+      {"x | 1", OROP, {x, const_one}, const_one},
+      {"x | x", OROP, {x, x}, x},
+      {"x | x with a null third operand", OROP, {x, x, nullptr}, x},
+      {"0 ^ x", XOROP, {const_zero, x}, x},
+      {"x ^ 0", XOROP, {x, bits("0")}, x},
+      {"1 ^ 1", XOROP, {const_one, const_one}, const_zero},
+      {"~1", NOTOP, {bits("1")}, const_zero},
+      {"~0", NOTOP, {const_zero}, const_one},
+  };
+  for (const fold_case& c : cases)
+    EXPECT_EQ(make_node(c.opcode, static_cast<int>(c.operands.size()), c.operands.data()), c.expected) << c.what;
+}
+
+TEST_F(trees, make_node_keeps_what_does_not_fold) {
+  tree_node* x = local("x");
+  tree_node* y = local("y");
+
+  tree_node* xor_same = op(XOROP, {x, x});
+  EXPECT_TRUE(is_opcode(xor_same, XOROP));
+
+  tree_node* one_xor = op(XOROP, {const_one, x});
+  ASSERT_TRUE(is_opcode(one_xor, NOTOP));
+  EXPECT_EQ(operand(one_xor, 0), x);
+
+  tree_node* wide_one = bits("01");  // two characters: not the constant 1
+  EXPECT_TRUE(is_opcode(op(ANDOP, {wide_one, x}), ANDOP));
+  EXPECT_TRUE(is_opcode(op(ANDOP, {x, y}), ANDOP));
+  EXPECT_TRUE(is_opcode(op(OP_ADD, {x, const_zero}), OP_ADD));
+
+  // Integer constant-expression nodes are never folded.
+  tree_node* expr = ie(ANDOP, {num(1), num(1)});
+  EXPECT_EQ(expr->kind, NODE_INT_EXPR);
+}
+
+TEST_F(trees, operator_nodes_take_the_current_position_and_keep_their_operands) {
+  cur_line = 40;
+  cur_file = intern_file_name("ctl.velk");
+  tree_node* a = local("a");
+  tree_node* n = op(OP_ASSIGN, {a, nullptr, num(3)});
+  ASSERT_EQ(n->kind, NODE_OP);
+  EXPECT_EQ(as_op(n)->count, 3);
+  EXPECT_EQ(operand(n, 0), a);
+  EXPECT_EQ(operand(n, 1), nullptr);
+  EXPECT_EQ(n->line, 40);
+  EXPECT_STREQ(n->file, "ctl.velk");
+}
+
+TEST_F(trees, the_operand_limit_is_2495) {
+  std::vector<tree_node*> operands(max_operands + 1, nullptr);
+  EXPECT_EQ(as_op(make_node(CONCAT, max_operands, operands.data()))->count, 2495);
+  EXPECT_EQ(as_op(make_int_expr_node(OP_ADD, max_operands, operands.data()))->count, 2495);
+  DIES_WITH(make_node(CONCAT, max_operands + 1, operands.data()), "AF017:size too large");
+  DIES_WITH(make_int_expr_node(OP_ADD, max_operands + 1, operands.data()), "AF020:size too large");
+  DIES_WITH(make_real_expr_node(OP_ADD, max_operands + 1, operands.data()), "AF020:size too large");
+}
+
+TEST_F(trees, same_expr) {
+  symbol_entry* p = toplevel("P", SYM_PARAM_INT);
+  p->value = num(3);
+  tree_node* a = local("a");
+  tree_node* a_again = local("a2");
+  as_symbol(a_again)->name = "a";  // distinct entry, same name
+  make_node(NOP, {});
+
+  struct same_case {
+    const char* what;
+    tree_node* x;
+    tree_node* y;
+    int expected;
+  };
+  const same_case cases[] = {
+      {"null and null", nullptr, nullptr, 1},
+      {"null and a literal", nullptr, num(1), 0},
+      {"const_one and a fresh 1", const_one, bits("1"), 1},
+      {"texts 01 and 1", bits("01"), bits("1"), 0},
+      {"integer 3 and a parameter of value 3", num(3), p, 1},
+      {"integer 3 and 2 + 1", num(3), ie(OP_ADD, {num(2), num(1)}), 1},
+      {"integer 3 and 4", num(3), num(4), 0},
+      {"two entries of one name", a, a_again, 0},
+      {"a symbol and itself", a, a, 1},
+      {"a + 1 twice", op(OP_ADD, {a, bits("1")}), op(OP_ADD, {a, bits("1")}), 1},
+      {"a + 1 and a - 1", op(OP_ADD, {a, bits("1")}), op(OP_SUB, {a, bits("1")}), 0},
+      {"operand counts differ", op(OP_ADD, {a, bits("1")}), op(OP_ADD, {a, bits("1"), nullptr}), 0},
+      {"reals 1.5 and 1.5", real_literal("1.5"), real_literal("1.5"), 1},
+      {"real expressions", re(OP_ADD, {real_literal("1.0"), real_literal("2.0")}),
+       re(OP_ADD, {real_literal("1.0"), real_literal("2.0")}), 1},
+      {"strings", string_literal("\"x\""), string_literal("\"x\""), 1},
+      {"literal kinds differ", bits("1"), num(1), 0},
+  };
+  for (const same_case& c : cases) EXPECT_EQ(same_expr(c.x, c.y), c.expected) << c.what;
+  EXPECT_EQ(messages(), "");
+}
+
+TEST_F(trees, copy_tree_copies_operator_nodes_and_shares_everything_else) {
+  cur_line = 5;
+  tree_node* a = local("a");
+  tree_node* lit = bits("101");
+  tree_node* k = ie(OP_ADD, {num(1), num(2)});
+  tree_node* inner = op(OP_ADD, {a, lit});
+  tree_node* source = op(OP_ASSIGN, {a, inner, k, nullptr});
+
+  cur_line = 99;  // copies keep the source's position
+  tree_node* copy = copy_tree(source);
+  ASSERT_NE(copy, source);
+  EXPECT_TRUE(same_expr(copy, source));
+  EXPECT_EQ(copy->line, 5);
+  EXPECT_NE(operand(copy, 1), inner);
+  EXPECT_EQ(operand(copy, 1)->line, 5);
+  EXPECT_EQ(operand(copy, 0), a);
+  EXPECT_EQ(operand(operand(copy, 1), 1), lit);
+  EXPECT_EQ(operand(copy, 2), k);  // constant expressions are shared
+  EXPECT_EQ(operand(copy, 3), nullptr);
+
+  EXPECT_EQ(copy_tree(nullptr), nullptr);
+  EXPECT_EQ(copy_tree(lit), lit);
+}
+
+TEST_F(trees, check_node_stops_the_run_at_a_record_of_no_known_kind) {
+  tree_node* x = bits("1");
+  tree_node* n = op(OP_ADD, {x, x});
+  check_node(n);
+  check_node(nullptr);
+  x->kind = 42;
+  DIES_WITH(check_node(n), "AF120:internal error \\(tree record of unknown kind 42\\)");
+  DIES_WITH(op(OP_ADD, {x, num(1)}), "AF120:internal error");
+}
+
+// A block of 100,000 statements is a chain of that many cells.
+tree_node* long_chain(int opcode, int length, tree_node* element) {
+  tree_node* chain = nullptr;
+  for (int i = 0; i < length; ++i) chain = make_node(opcode, {chain, element});
+  return chain;
+}
+
+constexpr int long_chain_length = 100000;
+
+TEST_F(trees, walks_over_very_long_chains_do_not_recurse) {
+  tree_node* stmt = op(OP_ASSIGN, {local("w"), bits("1")});
+  for (int opcode : {OP_SEQ, OP_LIST}) {
+    tree_node* chain = long_chain(opcode, long_chain_length, stmt);
+    check_node(chain);
+    tree_node* copy = copy_tree(chain);
+    EXPECT_NE(copy, chain);
+    EXPECT_EQ(same_expr(copy, chain), 1);
+    // A difference at the far end of the chain is found.
+    tree_node* last = copy;
+    while (operand(last, 0)) last = operand(last, 0);
+    as_op(last)->operands[1] = bits("0");
+    EXPECT_EQ(same_expr(copy, chain), 0);
+  }
+  opt_check_hiz = 1;
+  tree_node* deep = long_chain(OP_SEQ, long_chain_length, bits("1"));
+  EXPECT_EQ(expr_has_z(deep), 0);
+  tree_node* far = deep;
+  while (operand(far, 0)) far = operand(far, 0);
+  as_op(far)->operands[1] = bits("1Z");
+  EXPECT_EQ(expr_has_z(deep), 1);
+}
+
+TEST_F(trees, bits_to_int_reads_only_ones_and_keeps_the_last_32_characters) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"0", 0},
+      {"101", 5},
+      {"1X1Z", 10},
+      {"11111111111111111111111111111111", -1},
+      {"10000000000000000000000000000000", std::numeric_limits<int32_t>::min()},
+      {"110000000000000000000000000000011", -2147483645},  // 33 characters: the first falls away
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(bits_to_int(bits(text)), value) << text;
+}
+
+TEST_F(trees, z_tests) {
+  EXPECT_EQ(bits_have_z(bits("10z")), 1);
+  EXPECT_EQ(bits_have_z(bits("10X")), 0);
+  EXPECT_EQ(bits_have_z(nullptr), 0);
+  EXPECT_EQ(bits_have_z(num(0)), 0);
+
+  tree_node* a = local("a");
+  tree_node* direct = op(OP_ADD, {a, bits("Z")});
+  tree_node* nested = op(OP_ADD, {a, op(OP_SUB, {a, bits("Z")})});
+  EXPECT_EQ(expr_has_z(bits("Z")), 1);
+  EXPECT_EQ(expr_has_z(direct), 1);
+  EXPECT_EQ(expr_has_z(nested), 0);  // only direct operands without -check_hiz
+  EXPECT_EQ(expr_has_z(ie(OP_ADD, {bits("Z"), num(1)})), 0);
+  EXPECT_EQ(expr_has_z(nullptr), 0);
+  opt_check_hiz = 1;
+  EXPECT_EQ(expr_has_z(nested), 1);
+}
+
+TEST_F(trees, small_queries) {
+  tree_node* a = local("a");
+  for (int opcode : {EQ, NE, LE, LT, GE, GT}) EXPECT_EQ(comparison_op(op(opcode, {a, a})), opcode);
+  EXPECT_EQ(comparison_op(op(OP_ADD, {a, a})), 0);
+  EXPECT_EQ(comparison_op(ie(LT, {num(1), num(2)})), LT);
+  EXPECT_EQ(comparison_op(a), 0);
+  EXPECT_EQ(comparison_op(nullptr), 0);
+
+  EXPECT_EQ(is_real_node(real_literal("1.0")), 1);
+  EXPECT_EQ(is_real_node(re(OP_ADD, {real_literal("1.0"), real_literal("1.0")})), 1);
+  EXPECT_EQ(is_real_node(num(1)), 0);
+  EXPECT_EQ(is_real_node(nullptr), 0);
+
+  EXPECT_EQ(as_symbol(a), static_cast<symbol_entry*>(a));
+  EXPECT_EQ(as_symbol(num(1)), nullptr);
+  EXPECT_EQ(as_symbol(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// Literal records: integers, reals, strings and bit strings, with the exact
+// text rules that fix the widths of bit-string constants.
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "arena.h"
+#include "consteval.h"
+#include "diagnostics.h"
+#include "settings.h"
+#include "tree.h"
+
+namespace {
+
+// Digit texts: the last 1, 3 or 4 characters of an entry are the binary,
+// octal or hexadecimal digit.
+constexpr const char* nibble_texts[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                          "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+constexpr int nibble_bits = 4;
+constexpr int binary_digit_bits = 1;
+constexpr int octal_digit_bits = 3;
+constexpr int hex_digit_bits = 4;
+constexpr int decimal_base = 10;
+constexpr const char* decimal_base_text = "1010";  // ten, the multiplier of the decimal conversion
+
+constexpr int single_bits = 32;
+constexpr int double_bits = 64;
+
+template <typename T>
+T* new_record(const char* out_of_memory) {
+  try {
+    return arena_new<T>();
+  } catch (const std::bad_alloc&) {
+    report_fatal(out_of_memory);
+  }
+}
+
+template <typename T>
+void stamp(T* node, node_kind kind) {
+  node->kind = kind;
+  node->line = cur_line;
+  node->file = cur_file;
+}
+
+// A bit string holding exactly these characters.
+tree_node* new_bits(std::string_view text, const char* out_of_memory) {
+  bits_node* node = new_record<bits_node>(out_of_memory);
+  stamp(node, NODE_BITS);
+  node->count = static_cast<int32_t>(text.size());
+  try {
+    node->text = arena_strdup(text);
+  } catch (const std::bad_alloc&) {
+    report_fatal(out_of_memory);
+  }
+  return node;
+}
+
+// Appends the `bits`-character text of one digit; false for a character that
+// is no digit.
+bool append_digit(std::string& out, char digit, int bits) {
+  char c = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+  if (c == 'U' || c == 'X' || c == 'Z') {
+    out.append(static_cast<std::size_t>(bits), c);
+    return true;
+  }
+  int value;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (c >= 'A' && c <= 'F')
+    value = c - 'A' + decimal_base;
+  else
+    return false;
+  out.append(nibble_texts[value] + (nibble_bits - bits), static_cast<std::size_t>(bits));
+  return true;
+}
+
+[[noreturn]] void bad_digit(char c, const char* what) {
+  internal_error(nullptr, format_text("character '%c' in the digits of a %s literal", c, what));
+}
+
+tree_node* bits_from_digits(const char* digits, int bits, const char* what, const char* work_out_of_memory) {
+  std::string text;
+  try {
+    for (const char* p = digits ? digits : ""; *p; ++p) {
+      if (*p == '_') continue;
+      if (!append_digit(text, *p, bits)) bad_digit(*p, what);
+    }
+  } catch (const std::bad_alloc&) {
+    report_fatal(work_out_of_memory);
+  }
+  return new_bits(text, "SF049:Out of memory");
+}
+
+// Binary texts of the decimal conversion, most significant digit first.
+void add_binary_text(std::string& a, const std::string& b) {
+  if (a.size() < b.size()) a.insert(0, b.size() - a.size(), '0');
+  int carry = 0;
+  std::size_t i = a.size();
+  for (std::size_t j = b.size(); j > 0;) {
+    --i;
+    --j;
+    int sum = (a[i] - '0') + (b[j] - '0') + carry;
+    a[i] = static_cast<char>('0' + (sum & 1));
+    carry = sum >> 1;
+  }
+  while (i > 0 && carry) {
+    --i;
+    int sum = (a[i] - '0') + carry;
+    a[i] = static_cast<char>('0' + (sum & 1));
+    carry = sum >> 1;
+  }
+  if (carry) a.insert(0, 1, '1');
+}
+
+void multiply_binary_text(std::string& a, const std::string& factor) {
+  const std::string source = a;
+  a.clear();
+  for (char digit : factor) {
+    a.push_back('0');
+    if (digit == '1') add_binary_text(a, source);
+  }
+}
+
+bool is_undriven_letter(char c) { return c && std::strchr("UXZuxz", c) != nullptr; }
+
+// The single-precision value nearest to d. Finite values beyond the single
+// range round to the largest single or to infinity as IEEE 754 rounding to
+// nearest does (a plain conversion of such a value is undefined).
+float to_single(double d) {
+  // Halfway between the largest single and the next power of two.
+  constexpr double single_overflow = 0x1.ffffffp127;
+  if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) {
+    float big = std::fabs(d) >= single_overflow ? std::numeric_limits<float>::infinity() : FLT_MAX;
+    return std::signbit(d) ? -big : big;
+  }
+  return static_cast<float>(d);
+}
+
+template <typename U>
+std::string bit_text(U pattern, int bits) {
+  std::string text(static_cast<std::size_t>(bits), '0');
+  for (int i = 0; i < bits; ++i)
+    if ((pattern >> (bits - 1 - i)) & 1u) text[static_cast<std::size_t>(i)] = '1';
+  return text;
+}
+
+tree_node* new_int(int32_t value, const char* out_of_memory) {
+  int_node* node = new_record<int_node>(out_of_memory);
+  stamp(node, NODE_INT);
+  node->value = value;
+  return node;
+}
+
+tree_node* new_real(double value, const char* out_of_memory) {
+  real_node* node = new_record<real_node>(out_of_memory);
+  stamp(node, NODE_REAL);
+  node->value = value;
+  return node;
+}
+
+}  // namespace
+
+// The plain constructor has no message of its own: it ends the run with the
+// checked one's.
+tree_node* make_int_node(int32_t value) { return new_int(value, "AF061:Out of memory"); }
+tree_node* make_int_node_checked(int32_t value) { return new_int(value, "AF061:Out of memory"); }
+tree_node* make_int_node_printer(int32_t value) { return new_int(value, "AF016:out of memory"); }
+tree_node* make_real_node(double value) { return new_real(value, "SF048:Out of memory"); }
+
+tree_node* int_literal(const char* text) {
+  // The magnitude saturates one past the largest int, enough to tell both
+  // ends of the 32-bit range.
+  constexpr int64_t magnitude_limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+  const char* p = text ? text : "";
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t magnitude = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    magnitude = magnitude * decimal_base + (*p - '0');
+    if (magnitude > magnitude_limit) magnitude = magnitude_limit;
+  }
+  int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+  return new_int(static_cast<int32_t>(value), "SF048:Out of memory");
+}
+
+tree_node* real_literal(const char* text) {
+  return new_real(text ? std::strtod(text, nullptr) : 0.0, "SF048:Out of memory");
+}
+
+tree_node* string_literal(std::string_view text) {
+  string_node* node = new_record<string_node>("SF047:Out of memory");
+  stamp(node, NODE_STRING);
+  try {
+    node->text = arena_strdup(text);
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF047:Out of memory");
+  }
+  return node;
+}
+
+tree_node* bits_from_binary(const char* digits) {
+  return bits_from_digits(digits, binary_digit_bits, "binary", "SF049:Out of memory");
+}
+
+tree_node* bits_from_octal(const char* digits) {
+  return bits_from_digits(digits, octal_digit_bits, "octal", "SF051:Out of memory");
+}
+
+tree_node* bits_from_hex(const char* digits) {
+  return bits_from_digits(digits, hex_digit_bits, "hexadecimal", "SF050:Out of memory");
+}
+
+// Decimal digits become a binary text by repeated multiplication by ten; the
+// result keeps the leading zeros of the first digit's four-character text,
+// which fixes the literal's width (5 gives 0101, 10 gives 0001010).
+tree_node* bits_from_decimal(const char* digits) {
+  std::string plain;
+  try {
+    for (const char* p = digits ? digits : ""; *p; ++p)
+      if (*p != '_') plain.push_back(*p);
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF052:Out of memory");
+  }
+  for (char c : plain)
+    if (c < '0' || c > '9') bad_digit(c, "decimal");
+
+  std::string result;
+  try {
+    if (!plain.empty()) {
+      const std::string ten = decimal_base_text;
+      result = nibble_texts[plain[0] - '0'];
+      for (std::size_t i = 1; i < plain.size(); ++i) {
+        multiply_binary_text(result, ten);
+        add_binary_text(result, nibble_texts[plain[i] - '0']);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF053:Out of memory");
+  }
+  return bits_from_binary(result.c_str());
+}
+
+tree_node* zero_bits(int n) {
+  if (n <= 0) return new_bits("0", "SF049:Out of memory");
+  try {
+    return new_bits(std::string(static_cast<std::size_t>(n), '0'), "SF049:Out of memory");
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF049:Out of memory");
+  }
+}
+
+tree_node* one_bits(int n) {
+  if (n <= 0) return new_bits("1", "SF049:Out of memory");
+  try {
+    std::string text(static_cast<std::size_t>(n), '0');
+    text.back() = '1';
+    return new_bits(text, "SF049:Out of memory");
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF049:Out of memory");
+  }
+}
+
+tree_node* resize_constant(tree_node* node, int width) {
+  // A constant has at least one bit; a smaller width is a fault of the
+  // caller's sizing, reported instead of building an empty constant.
+  if (width < 1) {
+    report_error("AA123:Constant width must be greater than 0");
+    return zero_bits(1);
+  }
+  std::string text;
+  try {
+    text.assign(static_cast<std::size_t>(width), '0');
+  } catch (const std::bad_alloc&) {
+    report_fatal("SF049:Out of memory");
+  }
+
+  if (node && node->kind == NODE_BITS) {
+    const bits_node* source = as_bits(node);
+    std::string_view chars(source->text, static_cast<std::size_t>(source->count));
+    if (chars.size() > text.size()) {
+      chars.remove_prefix(chars.size() - text.size());
+      text.assign(chars);
+    } else {
+      // Undriven bits stay undriven when widened: pad with the low letter.
+      char pad = !chars.empty() && is_undriven_letter(chars.back()) ? chars.back() : '0';
+      std::size_t fill = text.size() - chars.size();
+      text.assign(fill, pad);
+      text.append(chars);
+    }
+    return new_bits(text, "SF049:Out of memory");
+  }
+
+  if (is_const(node)) {
+    int32_t v = eval_int(node);
+    for (std::size_t i = text.size(); i > 0; --i) {
+      text[i - 1] = (v & 1) ? '1' : '0';
+      v >>= 1;  // arithmetic: a negative value keeps its sign bits
+    }
+    if (v != 0 && cur_line != 0 && opt_verbose)
+      report_warningf("YI081:Constant value truncated %s", format_text("value(%d)", eval_int(node)).c_str());
+    return new_bits(text, "SF049:Out of memory");
+  }
+
+  // Only constants have bits to resize; a signal here would silently become
+  // a constant.
+  internal_error(node, "resize of a value that is not a constant");
+}
+
+tree_node* real_to_bits(int width, tree_node* expr) {
+  if (width == single_bits) {
+    float single = to_single(eval_real(expr));
+    uint32_t pattern;
+    static_assert(sizeof pattern == sizeof single);
+    std::memcpy(&pattern, &single, sizeof pattern);
+    return new_bits(bit_text(pattern, single_bits), "SF049:Out of memory");
+  }
+  if (width == double_bits) {
+    double value = eval_real(expr);
+    uint64_t pattern;
+    static_assert(sizeof pattern == sizeof value);
+    std::memcpy(&pattern, &value, sizeof pattern);
+    return new_bits(bit_text(pattern, double_bits), "SF049:Out of memory");
+  }
+  return nullptr;
+}

@@ -1,0 +1,329 @@
+// Operator nodes and the walks over trees: construction with the folding of
+// logic operators, deep copy, consistency check, structural equality and the
+// small queries the other stages ask of a tree.
+#include "tree.h"
+
+#include <cassert>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "arena.h"
+#include "consteval.h"
+#include "diagnostics.h"
+#include "settings.h"
+#include "symbols.h"
+#include "tokens.h"
+
+tree_node* const_one = nullptr;
+tree_node* const_zero = nullptr;
+
+namespace {
+
+bool is_known_kind(int32_t kind) { return kind >= NODE_INT && kind <= NODE_REAL_EXPR; }
+
+// A record of no known kind means the database is corrupt: its position
+// cannot be trusted either, so the report names the current one.
+void check_record(const tree_node* n) {
+  if (n && !is_known_kind(n->kind)) internal_error(nullptr, format_text("tree record of unknown kind %d", n->kind));
+}
+
+struct op_messages {
+  const char* too_large;
+  const char* out_of_memory;
+};
+
+constexpr op_messages plain_op_messages{"AF017:size too large", "AF018:out of memory"};
+constexpr op_messages const_expr_messages{"AF020:size too large", "AF021:out of memory"};
+constexpr op_messages copy_messages{"AF014:size too large", "AF015:out of memory"};
+
+// An operator record with room for n operands (all null), at the current
+// position.
+op_node* new_op_record(int kind, int opcode, int n, const op_messages& messages) {
+  if (n > max_operands) report_fatal(messages.too_large);
+  if (n < 0) internal_error(nullptr, format_text("operator node with %d operands", n));
+  op_node* node;
+  try {
+    node = arena_new<op_node>();
+    node->operands = arena_array<tree_node*>(static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    report_fatal(messages.out_of_memory);
+  }
+  node->kind = kind;
+  node->line = cur_line;
+  node->file = cur_file;
+  node->opcode = opcode;
+  node->count = n;
+  return node;
+}
+
+// Every operand is checked as it is taken in. Only the operand records
+// themselves are looked at: the records below an operator operand were
+// checked when that operand was built, and walking the whole operand tree on
+// every call made building a long statement chain quadratic.
+op_node* new_op(int kind, int opcode, int n, tree_node* const* operands, const op_messages& messages) {
+  op_node* node = new_op_record(kind, opcode, n, messages);
+  for (int i = 0; i < n; ++i) {
+    check_record(operands[i]);
+    node->operands[i] = operands[i];
+  }
+  return node;
+}
+
+tree_node* make_op(int kind, int opcode, std::initializer_list<tree_node*> operands, const op_messages& messages) {
+  return new_op(kind, opcode, static_cast<int>(operands.size()), operands.begin(), messages);
+}
+
+// Binary operators may carry a third, null operand; both shapes count as
+// binary.
+bool is_binary(const op_node* n) { return n->count == 2 || (n->count == 3 && n->operands[2] == nullptr); }
+
+bool is_one(tree_node* x) { return same_expr(x, const_one) != 0; }
+bool is_zero(tree_node* x) { return same_expr(x, const_zero) != 0; }
+
+// The folding of make_node: the first rule that applies gives the result; a
+// node that is folded away is simply abandoned.
+tree_node* simplify(op_node* node) {
+  switch (node->opcode) {
+    case OROP: {
+      if (!is_binary(node)) break;
+      tree_node* a = node->operands[0];
+      tree_node* b = node->operands[1];
+      if (is_zero(a)) return b;
+      if (is_one(a)) return const_one;
+      if (is_zero(b)) return a;
+      if (is_one(b)) return const_one;
+      if (same_expr(a, b)) return a;
+      break;
+    }
+    case ANDOP: {
+      if (!is_binary(node)) break;
+      tree_node* a = node->operands[0];
+      tree_node* b = node->operands[1];
+      if (is_one(a)) return b;
+      if (is_zero(a)) return const_zero;
+      if (is_one(b)) return a;
+      if (is_zero(b)) return const_zero;
+      if (same_expr(a, b)) return a;
+      break;
+    }
+    case XOROP: {
+      if (!is_binary(node)) break;
+      tree_node* a = node->operands[0];
+      tree_node* b = node->operands[1];
+      if (is_zero(a)) return b;
+      if (is_one(a)) return make_node(NOTOP, {b});
+      if (is_zero(b)) return a;
+      if (is_one(b)) return make_node(NOTOP, {a});
+      break;
+    }
+    case NOTOP: {
+      if (node->count < 1) break;
+      tree_node* a = node->operands[0];
+      if (is_one(a)) return const_zero;
+      if (is_zero(a)) return const_one;
+      break;
+    }
+    default:
+      break;
+  }
+  return node;
+}
+
+}  // namespace
+
+symbol_entry* as_symbol(tree_node* n) { return is_symbol(n) ? static_cast<symbol_entry*>(n) : nullptr; }
+
+tree_node* operand(const tree_node* n, int i) {
+  assert(is_op_kind(n) && i >= 0 && i < as_op(n)->count);
+  return as_op(n)->operands[i];
+}
+
+tree_node* make_node(int opcode, int n, tree_node* const* operands) {
+  if (!const_one) const_one = bits_from_binary("1");
+  if (!const_zero) const_zero = bits_from_binary("0");
+  op_node* node = new_op(NODE_OP, opcode, n, operands, plain_op_messages);
+  tree_node* result = simplify(node);
+  check_record(result);
+  return result;
+}
+
+tree_node* make_node(int opcode, std::initializer_list<tree_node*> operands) {
+  return make_node(opcode, static_cast<int>(operands.size()), operands.begin());
+}
+
+tree_node* make_int_expr_node(int opcode, int n, tree_node* const* operands) {
+  return new_op(NODE_INT_EXPR, opcode, n, operands, const_expr_messages);
+}
+
+tree_node* make_int_expr_node(int opcode, std::initializer_list<tree_node*> operands) {
+  return make_op(NODE_INT_EXPR, opcode, operands, const_expr_messages);
+}
+
+tree_node* make_real_expr_node(int opcode, int n, tree_node* const* operands) {
+  return new_op(NODE_REAL_EXPR, opcode, n, operands, const_expr_messages);
+}
+
+tree_node* make_real_expr_node(int opcode, std::initializer_list<tree_node*> operands) {
+  return make_op(NODE_REAL_EXPR, opcode, operands, const_expr_messages);
+}
+
+// Statement blocks are chains of tens of thousands of cells: the walks below
+// keep their own work lists instead of recursing on the native stack.
+
+void check_node(const tree_node* tree) {
+  std::vector<const tree_node*> work;
+  work.push_back(tree);
+  while (!work.empty()) {
+    const tree_node* n = work.back();
+    work.pop_back();
+    if (!n) continue;
+    check_record(n);
+    if (n->kind != NODE_OP) continue;
+    const op_node* op = as_op(n);
+    for (int i = 0; i < op->count; ++i) work.push_back(op->operands[i]);
+  }
+}
+
+tree_node* copy_tree(tree_node* tree) {
+  if (!tree) return nullptr;
+  check_record(tree);
+  // Only operator nodes are copied; every other record is shared, a tree that
+  // is itself a leaf included.
+  if (tree->kind != NODE_OP) return tree;
+
+  auto copy_shell = [](const op_node* src) {
+    op_node* copy = new_op_record(NODE_OP, src->opcode, src->count, copy_messages);
+    copy->line = src->line;
+    copy->file = src->file;
+    return copy;
+  };
+  std::vector<std::pair<const op_node*, op_node*>> work;
+  op_node* root = copy_shell(as_op(tree));
+  work.emplace_back(as_op(tree), root);
+  while (!work.empty()) {
+    auto [src, dst] = work.back();
+    work.pop_back();
+    for (int i = 0; i < src->count; ++i) {
+      tree_node* o = src->operands[i];
+      check_record(o);
+      if (o && o->kind == NODE_OP) {
+        op_node* copy = copy_shell(as_op(o));
+        dst->operands[i] = copy;
+        work.emplace_back(as_op(o), copy);
+      } else {
+        dst->operands[i] = o;
+      }
+    }
+  }
+  return root;
+}
+
+// Pairs are compared in the order of a left-to-right depth-first walk, so the
+// evaluation of integer constants (which may report) happens in source order.
+// Every record met is checked as it is reached.
+int same_expr(tree_node* a, tree_node* b) {
+  std::vector<std::pair<tree_node*, tree_node*>> work;
+  work.emplace_back(a, b);
+  while (!work.empty()) {
+    auto [x, y] = work.back();
+    work.pop_back();
+    check_record(x);
+    check_record(y);
+    if (x == y) continue;
+    if (!x || !y) return 0;
+    if (is_const(x) && is_const(y)) {
+      if (eval_int(x) != eval_int(y)) return 0;
+      continue;
+    }
+    if (x->kind != y->kind) return 0;
+    switch (x->kind) {
+      case NODE_LOCAL_SYMBOL:
+      case NODE_TOPLEVEL_SYMBOL:
+        return 0;
+      case NODE_BITS:
+        if (std::strcmp(as_bits(x)->text, as_bits(y)->text) != 0) return 0;
+        break;
+      case NODE_REAL:
+        if (as_real(x)->value != as_real(y)->value) return 0;
+        break;
+      case NODE_STRING:
+        if (std::strcmp(as_string(x)->text, as_string(y)->text) != 0) return 0;
+        break;
+      case NODE_OP:
+      case NODE_REAL_EXPR: {
+        const op_node* p = as_op(x);
+        const op_node* q = as_op(y);
+        if (p->opcode != q->opcode || p->count != q->count) return 0;
+        for (int i = p->count - 1; i >= 0; --i) work.emplace_back(p->operands[i], q->operands[i]);
+        break;
+      }
+      default:
+        // Integer literals and integer expressions are constants, compared
+        // above.
+        break;
+    }
+  }
+  return 1;
+}
+
+int32_t bits_to_int(const tree_node* bits) {
+  if (!bits || bits->kind != NODE_BITS) return 0;
+  const bits_node* b = as_bits(bits);
+  // Unsigned, so the bits shifted out beyond 32 simply fall away.
+  uint32_t value = 0;
+  for (int32_t i = 0; i < b->count; ++i) value = (value << 1) | (b->text[i] == '1' ? 1u : 0u);
+  return static_cast<int32_t>(value);
+}
+
+int bits_have_z(const tree_node* node) {
+  if (!node || node->kind != NODE_BITS) return 0;
+  const bits_node* b = as_bits(node);
+  for (int32_t i = 0; i < b->count; ++i)
+    if (b->text[i] == 'z' || b->text[i] == 'Z') return 1;
+  return 0;
+}
+
+int expr_has_z(const tree_node* tree) {
+  if (!tree) return 0;
+  if (tree->kind == NODE_BITS) return bits_have_z(tree);
+  if (tree->kind != NODE_OP) return 0;
+  if (!opt_check_hiz) {
+    const op_node* op = as_op(tree);
+    for (int i = 0; i < op->count; ++i)
+      if (bits_have_z(op->operands[i])) return 1;
+    return 0;
+  }
+  std::vector<const op_node*> work{as_op(tree)};
+  while (!work.empty()) {
+    const op_node* op = work.back();
+    work.pop_back();
+    for (int i = 0; i < op->count; ++i) {
+      const tree_node* o = op->operands[i];
+      if (bits_have_z(o)) return 1;
+      if (o && o->kind == NODE_OP) work.push_back(as_op(o));
+    }
+  }
+  return 0;
+}
+
+int comparison_op(const tree_node* node) {
+  if (!is_op_kind(node)) return 0;
+  int opcode = as_op(node)->opcode;
+  switch (opcode) {
+    case EQ:
+    case NE:
+    case LE:
+    case LT:
+    case GE:
+    case GT:
+      return opcode;
+    default:
+      return 0;
+  }
+}
+
+int is_real_node(const tree_node* node) {
+  return node && (node->kind == NODE_REAL || node->kind == NODE_REAL_EXPR) ? 1 : 0;
+}
