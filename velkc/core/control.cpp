@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "instances.h"
 #include "lower.h"
 #include "lower_internal.h"
 #include "settings.h"

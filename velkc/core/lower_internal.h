@@ -41,11 +41,8 @@ symbol_entry* temp_net_for_expr(tree_node* expr);
 int guards_overlap(tree_node* a, tree_node* b);
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
 
-// ---- Shared by the control, stage and instance lowerings ----
+// ---- Shared by the control and stage lowerings ----
 // One assignment (opcode '=' or SETREG) per argument, named or positional,
 // with the given position current; with an instance, to its terminals.
 void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_node* guard, int line,
                     const char* file, tree_node* instance);
-// The net of a terminal of a submodule instance (or instance element); null
-// when there is none.
-symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal);

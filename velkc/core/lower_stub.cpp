@@ -9,5 +9,3 @@ int lower_stmt(tree_node* stmt, tree_node* guard) {
   check_node(guard);
   return 0;
 }
-
-int generate_module(tree_node* module_node, tree_node* guard) { return lower_stmt(module_node, guard); }
