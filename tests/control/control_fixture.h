@@ -58,8 +58,35 @@ class control_test : public database_test {
     return out;
   }
 
+  // A readable form of a tree for failure messages: symbols by name,
+  // integers in decimal, bit strings quoted, operators as (name operands).
+  static std::string show(const tree_node* n) {
+    if (!n) return "null";
+    switch (n->kind) {
+      case NODE_INT: return std::to_string(static_cast<const int_node*>(n)->value);
+      case NODE_BITS: return "'" + text_of(n) + "'";
+      case NODE_LOCAL_SYMBOL:
+      case NODE_TOPLEVEL_SYMBOL: return static_cast<const symbol_entry*>(n)->name;
+      case NODE_OP:
+      case NODE_INT_EXPR: {
+        std::string out = std::string("(") + token_name(as_op(n)->opcode);
+        for (int i = 0; i < as_op(n)->count; ++i) out += " " + show(as_op(n)->operands[i]);
+        return out + ")";
+      }
+      default: return "?";
+    }
+  }
+
+  // The value of an integer or bit-string constant.
+  static int value_of(tree_node* n) { return n && n->kind == NODE_BITS ? bits_to_int(n) : eval_int(n); }
+
   // A one-term definition (guard, value) made directly on the symbol.
   static void define(symbol_entry* s, tree_node* value, tree_node* guard = nullptr) {
     s->definition = make_node(OP_LIST, {s->definition, make_node(OP_PAIR, {guard ? guard : const_one, value})});
   }
 };
+
+// Structural equality of two trees, showing both when they differ.
+#define EXPECT_SAME(actual, expected)                                                     \
+  EXPECT_TRUE(same_expr((actual), (expected))) << "actual:   " << control_test::show(actual) \
+                                               << "\nexpected: " << control_test::show(expected)
