@@ -3,6 +3,7 @@
 // so each branch is lowered under the statement's guard ANDed with the
 // condition that selects it; conditions that are not simple get a net of
 // their own so that the guards on the definition lists stay small.
+#include <cstdint>
 #include <vector>
 
 #include "consteval.h"
@@ -145,13 +146,14 @@ int lower_generate_loop(op_node* stmt, tree_node* guard) {
   tree_node* step = optional_operand(stmt, 2);
   tree_node* body = optional_operand(stmt, 3);
   lower_stmt(optional_operand(stmt, 0), guard);
-  long rounds = 0;
-  while (!error_flag && condition && eval_int(condition) != 0 && !error_flag) {
-    if (++rounds > max_generate_iterations) {
+  for (long rounds = 0; !error_flag && condition; ++rounds) {
+    int32_t going = eval_int(condition);
+    if (error_flag || going == 0) break;
+    if (rounds == max_generate_iterations) {
       report_errorf("AA131:generate loop does not end within %ld iterations", max_generate_iterations);
       return 1;
     }
-    lower_stmt(is_op_kind(body) && body->kind == NODE_OP ? copy_tree(body) : body, guard);
+    lower_stmt(body && body->kind == NODE_OP ? copy_tree(body) : body, guard);
     if (error_flag) break;
     lower_stmt(step, guard);
   }
