@@ -13,7 +13,7 @@
 #include "settings.h"
 #include "state_machines.h"
 #include "tokens.h"
-extern int time_used;  // set by the Velk scanner at every _time and _init
+#include "velk_scanner.h"
 #include "writers.h"
 
 tree_node* cur_module_node = nullptr;
