@@ -1,6 +1,8 @@
-// Submodule and struct instance references: the nets the lowering made for
-// the terminals of each instance and of each element of an instance array.
+// Instance references: array elements (SUBMODULENAME / TAGNAME nodes) and
+// the nets "_inst_term" / "_inst_i_term" that stand for instance terminals.
 #include "instances.h"
+
+#include <cstdlib>
 
 #include "consteval.h"
 #include "diagnostics.h"
@@ -10,30 +12,39 @@
 
 namespace {
 
-symbol_entry* sub_module_error() {
-  report_error("AF084:sub module error");
-  return nullptr;
+bool is_element_reference(const tree_node* n) {
+  return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;
+}
+
+symbol_entry* element_instance(const tree_node* reference) {
+  tree_node* instance = operand(reference, 0);
+  if (!is_symbol(instance)) internal_error(reference, "instance element without its instance");
+  return as_symbol_entry(instance);
 }
 
 }  // namespace
 
-// Terminal t of instance m is the net "_m_t"; of element i (from 1) of an
-// instance array m it is "_m_i_t"; element 0 is the instance itself.
+int bad_instance_index(const tree_node* reference) {
+  if (!is_element_reference(reference)) return 1;
+  tree_node* instance = operand(reference, 0);
+  tree_node* index = operand(reference, 1);
+  if (!is_symbol(instance) || !index || !is_const(index)) return 1;
+  int32_t i = eval_int(index);
+  return i >= 0 && i < as_symbol_entry(instance)->width ? 0 : 1;
+}
+
 symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal) {
   check_node(reference);
   check_node(terminal);
   symbol_entry* term = as_symbol(terminal);
-  if (!term) return sub_module_error();
-
-  if (symbol_entry* instance = as_symbol(reference)) {
-    name_buffer = format_text("_%s_%s", instance->name, term->name);
-  } else if (is_opcode(reference, SUBMODULENAME) || is_opcode(reference, TAGNAME)) {
-    const op_node* element = as_op(reference);
-    symbol_entry* instance = element->count > 0 ? as_symbol(element->operands[0]) : nullptr;
-    tree_node* index = element->count > 1 ? element->operands[1] : nullptr;
-    if (!instance || !index) return sub_module_error();
-    int32_t i = eval_int(index);
+  if (reference && term && is_symbol(reference)) {
+    name_buffer = format_text("_%s_%s", as_symbol_entry(reference)->name, term->name);
+  } else if (term && is_element_reference(reference) && is_symbol(operand(reference, 0)) &&
+             operand(reference, 1)) {
+    symbol_entry* instance = as_symbol_entry(operand(reference, 0));
+    int32_t i = eval_int(operand(reference, 1));
     if (i >= instance->width) {
+      // Reported at the reference, in the file it was written in.
       push_linestack(reference);
       report_error("AA077:module instance index exceed");
       pop_linestack();
@@ -44,7 +55,47 @@ symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal) 
     else
       name_buffer = format_text("_%s_%d_%s", instance->name, i, term->name);
   } else {
-    return sub_module_error();
+    report_error("AF084:sub module error");
+    return nullptr;
   }
   return find_symbol(name_buffer.c_str());
+}
+
+tree_node* resolve_instance_index(tree_node* node, tree_node* guard) {
+  if (error_flag) std::exit(error_flag);
+  check_node(node);
+  check_node(guard);
+  if (!node || node->kind != NODE_OP) return node;
+  op_node* op = as_op(node);
+  for (int k = 0; k < op->count; ++k) {
+    tree_node* element = op->operands[k];
+    if (!is_element_reference(element) || !is_const(operand(element, 1))) continue;
+    symbol_entry* instance = element_instance(element);
+    int32_t i = eval_int(operand(element, 1));
+    if (i == 0) {
+      op->operands[k] = instance;
+      continue;
+    }
+    name_buffer = format_text("%s_%d", instance->name, i);
+    if (bad_instance_index(element)) {
+      near_text = name_buffer;
+      report_error("AA077:module instance index exceed");
+      return node;
+    }
+    symbol_entry* found = find_symbol(name_buffer.c_str());
+    if (!found) {
+      report_error("AA077:module instance index exceed");
+      return node;
+    }
+    op->operands[k] = found;
+  }
+  if (op->opcode == STRUCT) {
+    tree_node* instance = op->count > 0 ? op->operands[0] : nullptr;
+    if (is_symbol(instance)) return as_symbol_entry(instance)->auxiliary;
+    // An element picked by a value known only in hardware has no single
+    // carrier to stand for.
+    report_error("AA133:structure instance index must be a constant");
+    return node;
+  }
+  return node;
 }

@@ -1,9 +1,19 @@
-// References to terminals and elements of submodule and struct instances.
+// Submodule and structure instance references: elements of instance arrays
+// and the nets that stand for the terminals of an instance.
 #pragma once
 
-struct tree_node;
 struct symbol_entry;
+struct tree_node;
 
-// The net that stands for a terminal of an instance or of an element of an
-// instance array, or null.
+// 0 when the element reference (SUBMODULENAME or TAGNAME node: instance,
+// index) names an element that exists: constant index, 0 <= index < count.
+int bad_instance_index(const tree_node* reference);
+
+// The net of terminal `terminal` of an instance (a plain instance symbol or
+// an element reference), or null when there is none.
 symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal);
+
+// Replaces, in place, the operands of `node` that name instance array
+// elements with a constant index by the element's symbol; a STRUCT node
+// gives the carrier of its instance instead.
+tree_node* resolve_instance_index(tree_node* node, tree_node* guard);

@@ -3,6 +3,8 @@
 // every group uses. Each group lives in its own source file.
 #pragma once
 
+#include <cstdint>
+
 #include "symbols.h"
 #include "tree.h"
 
@@ -40,3 +42,46 @@ symbol_entry* temp_net_for_expr(tree_node* expr);
 // ---- Assignment helpers ----
 int guards_overlap(tree_node* a, tree_node* b);
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
+
+// ---- Shared by the control and stage lowerings ----
+// One assignment (opcode '=' or SETREG) per argument, named or positional,
+// with the given position current; with an instance, to its terminals.
+void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_node* guard, int line,
+                    const char* file, tree_node* instance);
+
+// ---- Declarations ----
+// Flag bits of an attribute list (right-nested OP_LIST cells); .clock and
+// .reset replace `clock` and `reset` (the last one written wins).
+uint32_t apply_attributes(tree_node* attributes, symbol_entry*& clock, symbol_entry*& reset);
+// The clock and reset inputs of the module being defined (null when the
+// module has none, as an interface module): registers take these rather
+// than the inputs of whichever declare block was read last.
+symbol_entry* module_clock();
+symbol_entry* module_reset();
+
+// ---- Helpers shared by the lowering's source files ----
+// A copy of one operator node whose operands are shared with the original;
+// it keeps the original's kind, line and file. `out_of_memory` is the
+// message that ends the run when the copy cannot be allocated.
+op_node* copy_op_node(const op_node* node, const char* out_of_memory);
+// A module-local temporary ("_net_N") of the given class and width that
+// counts as read (FLAG_REFERENCED), as the elaboration makes them.
+symbol_entry* make_temp_net(int width, int sym_class = SYM_WIRE);
+// An integer node holding a width, for elaborate_expr's width argument.
+tree_node* width_node(int width);
+// The address bits of a memory of `words` words: the least a >= 0 with
+// 2^a >= words (0 for a one-word memory).
+int memory_address_bits(int32_t words);
+// The value of a constant memory address (an integer constant, or a
+// bit string of 0 and 1 digits that fits an int); false for other trees.
+bool constant_address(tree_node* address, int64_t& value);
+// Width of a term_definition's width expression: a constant, or the range
+// msb - lsb + 1 of a BITLEFT node; 0 when it is neither.
+int32_t term_definition_width(tree_node* term);
+// Puts the guarded term (guard, value) in front of a symbol's definitions.
+void prepend_definition(symbol_entry* symbol, tree_node* guard, tree_node* value);
+// The rows of elaborate_expr for references (elaborate.cpp) and operators
+// (operators.cpp); each returns the rewritten node (or the node itself).
+tree_node* rewrite_reference(op_node* node, tree_node* guard, tree_node* width);
+tree_node* rewrite_operator(op_node* node, tree_node* guard, tree_node* width);
+bool is_reference_opcode(int opcode);

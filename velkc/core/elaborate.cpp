@@ -1,0 +1,544 @@
+// Expression elaboration: the frame of elaborate_expr, the rewriting of
+// references (casts, instance terminals, memory reads, replications ...),
+// subst_variables and the small helpers every part of the lowering shares.
+// The rewriting of operators lives in operators.cpp.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "arena.h"
+#include "consteval.h"
+#include "diagnostics.h"
+#include "instances.h"
+#include "lower.h"
+#include "lower_internal.h"
+#include "settings.h"
+#include "tokens.h"
+#include "widths.h"
+
+// ---- Shared helpers ----
+
+op_node* copy_op_node(const op_node* node, const char* out_of_memory) {
+  op_node* copy;
+  try {
+    copy = arena_new<op_node>();
+    copy->operands = arena_array<tree_node*>(static_cast<std::size_t>(node->count));
+  } catch (const std::bad_alloc&) {
+    report_fatal(out_of_memory);
+  }
+  copy->kind = node->kind;
+  copy->line = node->line;
+  copy->file = node->file;
+  copy->opcode = node->opcode;
+  copy->count = node->count;
+  for (int i = 0; i < node->count; ++i) copy->operands[i] = node->operands[i];
+  return copy;
+}
+
+symbol_entry* make_temp_net(int width, int sym_class) {
+  symbol_entry* temp = temp_symbol(sym_class);
+  temp->width = width;
+  temp->flags |= FLAG_REFERENCED;
+  return temp;
+}
+
+tree_node* width_node(int width) { return make_int_node(width); }
+
+int memory_address_bits(int32_t words) {
+  int bits = 0;
+  while ((int64_t{1} << bits) < static_cast<int64_t>(words)) ++bits;
+  return bits;
+}
+
+bool constant_address(tree_node* address, int64_t& value) {
+  if (!address) return false;
+  if (is_const(address)) {
+    value = eval_int(address);
+    return true;
+  }
+  if (address->kind != NODE_BITS) return false;
+  // A written bit string is a constant too; only 0/1 digits that fit a
+  // non-negative int have a plain value.
+  const bits_node* bits = as_bits(address);
+  constexpr int max_value_bits = 31;
+  int64_t v = 0;
+  int significant = 0;
+  for (int32_t i = 0; i < bits->count; ++i) {
+    char c = bits->text[i];
+    if (c != '0' && c != '1') return false;
+    if (significant > 0 || c == '1') ++significant;
+    if (significant > max_value_bits) return false;
+    v = v * 2 + (c == '1' ? 1 : 0);
+  }
+  value = v;
+  return true;
+}
+
+int32_t term_definition_width(tree_node* term) {
+  if (!is_op_kind(term) || as_op(term)->count < 2) return 0;
+  tree_node* expr = operand(term, 1);
+  if (is_const(expr)) return eval_int(expr);
+  if (is_opcode(expr, BITLEFT) && as_op(expr)->count >= 2 && is_const(operand(expr, 0)) &&
+      is_const(operand(expr, 1))) {
+    int64_t width = int64_t{eval_int(operand(expr, 0))} - eval_int(operand(expr, 1)) + 1;
+    return width > 0 && width <= INT32_MAX ? static_cast<int32_t>(width) : 0;
+  }
+  return 0;
+}
+
+void prepend_definition(symbol_entry* symbol, tree_node* guard, tree_node* value) {
+  symbol->definition = make_node(OP_LIST, {symbol->definition, make_node(OP_PAIR, {guard, value})});
+}
+
+void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* guard) {
+  symbol->definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {guard, value})});
+  if (value) {
+    symbol->line = value->line;
+    symbol->file = value->file;
+  }
+}
+
+symbol_entry* temp_net_for_expr(tree_node* expr) {
+  symbol_entry* temp = temp_symbol(SYM_WIRE);
+  temp->width = expr_width(expr);
+  temp->definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {const_one, expr})});
+  temp->flags |= FLAG_GENERATED;
+  return temp;
+}
+
+// ---- subst_variables ----
+
+namespace {
+
+tree_node* subst_leaf(tree_node* leaf) {
+  if (leaf->kind == NODE_LOCAL_SYMBOL) {
+    symbol_entry* s = as_symbol_entry(leaf);
+    if (s->sym_class == SYM_INTEGER) {
+      near_text = s->name;
+      if (!s->value) report_error("AA078:using un-initialized variable");
+      return make_int_node(s->depth);
+    }
+    if (s->sym_class == SYM_VARIABLE && !(s->flags & FLAG_GENERATED)) {
+      if (!s->definition) {
+        // First use: the variable starts as 0, carried by a net of its own.
+        symbol_entry* net = temp_symbol(SYM_WIRE);
+        net->width = s->width;
+        push_line();
+        cur_line = s->line;
+        lower_stmt(make_node(OP_ASSIGN, {net, zero_bits(s->width)}), const_one);
+        pop_line();
+        s->definition = net;
+      }
+      return s->definition;
+    }
+    return leaf;
+  }
+  if (leaf->kind == NODE_INT_EXPR) return make_int_node(eval_int(leaf));
+  return leaf;
+}
+
+}  // namespace
+
+tree_node* subst_variables(tree_node* expr) {
+  if (!expr) return nullptr;
+  if (expr->kind != NODE_OP) return subst_leaf(expr);
+  // Depth first, operands left to right, as a recursion would visit them;
+  // kept on an explicit stack because concatenation chains can be long.
+  struct frame {
+    const op_node* source;
+    op_node* copy;
+    int next;
+  };
+  op_node* root = copy_op_node(as_op(expr), "AF015:out of memory");
+  std::vector<frame> stack{{as_op(expr), root, 0}};
+  while (!stack.empty()) {
+    frame& top = stack.back();
+    if (top.next >= top.source->count) {
+      stack.pop_back();
+      continue;
+    }
+    int i = top.next++;
+    tree_node* o = top.source->operands[i];
+    if (o && o->kind == NODE_OP) {
+      op_node* copy = copy_op_node(as_op(o), "AF015:out of memory");
+      top.copy->operands[i] = copy;
+      stack.push_back({as_op(o), copy, 0});
+    } else {
+      top.copy->operands[i] = o ? subst_leaf(o) : nullptr;
+    }
+  }
+  return root;
+}
+
+// ---- elaborate_expr ----
+
+namespace {
+
+bool is_element_reference(const tree_node* n) {
+  return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;
+}
+
+// Elements of instance arrays among the operands, with constant indices,
+// become the element's symbol. False when an index is out of range or the
+// element does not exist (reported): the copy is then returned as it is.
+bool resolve_elements(op_node* node) {
+  for (int k = 0; k < node->count; ++k) {
+    tree_node* element = node->operands[k];
+    if (!is_element_reference(element) || !is_const(operand(element, 1))) continue;
+    tree_node* instance = operand(element, 0);
+    if (!is_symbol(instance)) internal_error(element, "instance element without its instance");
+    int32_t i = eval_int(operand(element, 1));
+    if (i == 0) {
+      node->operands[k] = instance;
+      continue;
+    }
+    name_buffer = format_text("%s_%d", as_symbol_entry(instance)->name, i);
+    if (bad_instance_index(element)) {
+      near_text = name_buffer;
+      report_error("AA077:module instance index exceed");
+      return false;
+    }
+    symbol_entry* found = find_symbol(name_buffer.c_str());
+    if (!found) {
+      report_error("AF007:Internal Error");
+      return false;
+    }
+    node->operands[k] = found;
+  }
+  return true;
+}
+
+// The width handed down to operand i of a node elaborated for `width`.
+tree_node* operand_width(int opcode, int i, tree_node* width) {
+  switch (opcode) {
+    case OROP:
+    case ANDOP:
+    case XOROP:
+    case NOTOP:
+    case OP_ADD:
+    case OP_SUB:
+      return width;
+    case RSHIFT:
+    case LSHIFT:
+      return i == 0 ? width : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// A memory read left among the operands is read through a temporary.
+tree_node* read_through_temp(tree_node* operand_value, tree_node* guard) {
+  if (!is_opcode(operand_value, REFMEM)) return operand_value;
+  symbol_entry* temp = make_temp_net(expr_width(operand_value));
+  temp->flags |= FLAG_GENERATED;
+  set_single_definition(temp, operand_value, guard);
+  return temp;
+}
+
+tree_node* elaborate_leaf(tree_node* leaf, tree_node* width) {
+  if (velk_input && is_symbol(leaf)) {
+    symbol_entry* s = as_symbol_entry(leaf);
+    near_text = s->name;
+    s->flags |= FLAG_REFERENCED;
+  }
+  if (width && is_const(leaf) && as_int(width)->value >= 1)
+    return resize_constant(subst_variables(leaf), as_int(width)->value);
+  return subst_variables(leaf);
+}
+
+// A chain of list cells (a concatenation's parts, a directive's arguments)
+// is elaborated as the recursion over operand 0 then operand 1 would do it,
+// without one native stack frame per cell: the tail first, then the
+// elements from the last cell back to the head.
+tree_node* elaborate_list(op_node* head, tree_node* guard) {
+  std::vector<op_node*> cells;
+  tree_node* n = head;
+  while (is_opcode(n, OP_LIST) && as_op(n)->count == 2) {
+    op_node* copy = copy_op_node(as_op(n), "AF015:out of memory");
+    if (!resolve_elements(copy)) {
+      // The caller of that cell would elaborate its next operand now, which
+      // ends the run on the pending error.
+      if (cells.empty()) return copy;
+      std::exit(error_flag);
+    }
+    cells.push_back(copy);
+    n = copy->operands[0];
+  }
+  tree_node* next = read_through_temp(elaborate_expr(n, guard, nullptr), guard);
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+    op_node* cell = *it;
+    cell->operands[0] = next;
+    cell->operands[1] = read_through_temp(elaborate_expr(cell->operands[1], guard, nullptr), guard);
+    next = cell;
+  }
+  return cells.front();
+}
+
+}  // namespace
+
+tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
+  // An error reported earlier in the statement ends the run here.
+  if (error_flag) std::exit(error_flag);
+  check_node(expr);
+  check_node(guard);
+  if (!expr) return nullptr;
+  if (expr->kind != NODE_OP) return elaborate_leaf(expr, width);
+  if (is_opcode(expr, OP_LIST) && as_op(expr)->count == 2) return elaborate_list(as_op(expr), guard);
+
+  // Operands are replaced by elaborated copies of their own, so one level
+  // of copying keeps the given tree untouched.
+  op_node* node = copy_op_node(as_op(expr), "AF015:out of memory");
+  if (!resolve_elements(node)) return node;
+  if (node->opcode != IF) {
+    for (int i = 0; i < node->count; ++i) {
+      tree_node* value = elaborate_expr(node->operands[i], guard, operand_width(node->opcode, i, width));
+      node->operands[i] = read_through_temp(value, guard);
+    }
+  }
+  push_linestack(node);
+  tree_node* result = is_reference_opcode(node->opcode) ? rewrite_reference(node, guard, width)
+                                                         : rewrite_operator(node, guard, width);
+  pop_linestack();
+  return result;
+}
+
+// ---- Rewriting of references ----
+
+bool is_reference_opcode(int opcode) {
+  switch (opcode) {
+    case VTIME:
+    case RANDOM:
+    case DISPLAY:
+    case WRITE:
+    case MONITOR:
+    case VFINISH:
+    case VSTOP:
+    case READMEMH:
+    case READMEMB:
+    case CAST:
+    case REFTERM:
+    case REP:
+    case LEN:
+    case STRUCT:
+    case CONCAT:
+    case REFMEM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Member terms of a structure type in declaration order (the type keeps
+// them as a reverse chain, the member written last at its head).
+std::vector<tree_node*> members_in_order(symbol_entry* type) {
+  std::vector<tree_node*> members;
+  for (tree_node* cell = type->declaration; is_op_kind(cell) && as_op(cell)->count >= 2; cell = operand(cell, 0))
+    members.push_back(operand(cell, 1));
+  return std::vector<tree_node*>(members.rbegin(), members.rend());
+}
+
+// (value, struct type, member): one member's bits of a value laid out as
+// the structure, the member declared first in the most significant bits,
+// as the carrier and the initial values lay it out.
+tree_node* rewrite_cast(op_node* node, tree_node* guard) {
+  tree_node* value = operand(node, 0);
+  symbol_entry* type = as_symbol(operand(node, 1));
+  symbol_entry* member = as_symbol(operand(node, 2));
+  if (!type || !member) internal_error(node, "cast without structure type or member");
+  int64_t total = 0;
+  int64_t before_match = -1;
+  int32_t match_width = 0;
+  for (tree_node* term : members_in_order(type)) {
+    symbol_entry* m = is_op_kind(term) && as_op(term)->count >= 1 ? as_symbol(operand(term, 0)) : nullptr;
+    int32_t w = term_definition_width(term);
+    if (m && std::strcmp(m->name, member->name) == 0) {
+      before_match = total;
+      match_width = w;
+    }
+    total += w;
+  }
+  symbol_entry* temp = before_match >= 0 ? make_temp_net(match_width) : nullptr;
+  if (!temp) {
+    name_buffer = format_text("AA083:struct(%s).member(%s) is not declared", type->name, member->name);
+    fatal_flag = 1;
+    report_error(name_buffer);
+  }
+  if (expr_width(value) != total) {
+    fatal_flag = 1;
+    report_error("AA105:Struct size unmatch");
+  }
+  int64_t msb = total - 1 - before_match;
+  int64_t lsb = total - before_match - match_width;
+  set_single_definition(temp,
+                        make_node(OP_SELECT, {value, make_int_node(static_cast<int32_t>(msb)),
+                                              make_int_node(static_cast<int32_t>(lsb))}),
+                        guard);
+  return temp;
+}
+
+tree_node* rewrite_refterm(op_node* node, tree_node* guard) {
+  if (node->count == 1) {
+    symbol_entry* net = as_symbol(operand(node, 0));
+    if (!net) internal_error(node, "terminal reference without its net");
+    if (!net->definition) {
+      report_error("AF007:Internal Error");
+      return node;
+    }
+    tree_node* term = operand(net->definition, 1);
+    net->width = expr_width(operand(term, 1));
+    net->flags |= FLAG_REFERENCED;
+    return net;
+  }
+  if (node->count == 2) {
+    // The return value of an activation: the activation is lowered, and the
+    // expression reads its return-value net.
+    symbol_entry* net = as_symbol(operand(node, 0));
+    if (!net) internal_error(node, "return value reference without its net");
+    lower_stmt(operand(node, 1), guard);
+    node->operands[1] = nullptr;
+    net->flags |= FLAG_REFERENCED;
+    return net;
+  }
+  if (node->count == 3) {
+    lower_stmt(operand(node, 2), guard);
+    symbol_entry* net = find_instance_terminal(operand(node, 0), operand(node, 1));
+    if (!net) {
+      report_error("AF085:Internal Error");
+      return nullptr;
+    }
+    net->flags |= FLAG_REFERENCED;
+    return net;
+  }
+  return node;
+}
+
+tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width) {
+  tree_node* count = operand(node, 0);
+  tree_node* value = operand(node, 1);
+  if (eval_int(count) < 1) report_error_at("AA062:Integer must be greater than 0", node->line);
+  tree_node* chain = nullptr;
+  for (int32_t built = 0; built < eval_int(count); ++built) chain = make_node(OP_LIST, {chain, value});
+  return elaborate_expr(make_node(CONCAT, {chain}), guard, width);
+}
+
+tree_node* rewrite_length(op_node* node) {
+  int32_t w = eval_int(operand(node, 1));
+  if (w < 1) {
+    report_error_at("AA062:Integer must be greater than 0", node->line);
+    return node;
+  }
+  tree_node* value = operand(node, 0);
+  if (!is_const(value) && !(value && value->kind == NODE_BITS)) return node;
+  return resize_constant(value, w);
+}
+
+tree_node* rewrite_struct(op_node* node, tree_node* guard, tree_node* width) {
+  tree_node* instance = node->count > 0 ? operand(node, 0) : nullptr;
+  if (is_element_reference(instance) && is_const(operand(instance, 1))) {
+    tree_node* base = operand(instance, 0);
+    if (!is_symbol(base)) internal_error(instance, "structure element without its instance");
+    int32_t i = eval_int(operand(instance, 1));
+    if (i == 0) {
+      instance = base;
+    } else {
+      std::string name = format_text("%s_%d", as_symbol_entry(base)->name, i);
+      symbol_entry* found = find_symbol(name.c_str());
+      if (!found) {
+        report_error("AF007:Internal Error");
+        return node;
+      }
+      instance = found;
+    }
+  }
+  if (!is_symbol(instance)) {
+    report_error("AA133:structure instance index must be a constant");
+    return node;
+  }
+  return elaborate_expr(as_symbol_entry(instance)->auxiliary, guard, width);
+}
+
+// Additions and subtractions inside a concatenation get a net of their own.
+tree_node* concat_part(tree_node* part) {
+  if (!is_opcode(part, OP_ADD) && !is_opcode(part, OP_SUB)) return part;
+  near_text = "+ or -";
+  return temp_net_for_expr(elaborate_expr(part, const_one, nullptr));
+}
+
+tree_node* rewrite_concat(op_node* node) {
+  if (node->count == 1) {
+    for (tree_node* cell = operand(node, 0); is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2;
+         cell = operand(cell, 0))
+      as_op(cell)->operands[1] = concat_part(operand(cell, 1));
+  } else if (node->count == 2) {
+    node->operands[0] = concat_part(operand(node, 0));
+    node->operands[1] = concat_part(operand(node, 1));
+  }
+  return node;
+}
+
+tree_node* rewrite_memory_read(op_node* node, tree_node* guard) {
+  symbol_entry* memory = as_symbol(operand(node, 0));
+  if (!memory || node->count < 2) internal_error(node, "memory read without its memory");
+  symbol_entry* temp = make_temp_net(expr_width(node));
+  temp->flags |= FLAG_GENERATED;
+  temp->definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {guard, node})});
+
+  int bits = memory_address_bits(memory->depth);
+  tree_node* address = operand(node, 1);
+  int64_t value = 0;
+  if (constant_address(address, value)) {
+    if (value < 0 || value >= memory->depth) {
+      near_text = memory->name;
+      report_error("AA131:memory address out of range");
+      return temp;
+    }
+  }
+  if (bits == 0) {
+    // A one-word memory has a single word: every address reads word 0.
+    address = make_int_node(0);
+  } else if (is_const(address)) {
+    address = resize_constant(make_int_node(eval_int(address)), bits);
+  } else if (address && address->kind == NODE_OP) {
+    symbol_entry* carrier = make_temp_net(bits);
+    set_single_definition(carrier, subst_variables(address), guard);
+    address = carrier;
+  }
+  if (bits != 0 && expr_width(address) != bits) {
+    near_text = memory->name;
+    report_warning_at("AW106:Warning: memory address width unmatch", node->line);
+    symbol_entry* carrier = make_temp_net(bits);
+    set_single_definition(
+        carrier, elaborate_expr(make_node(OP_SIZED, {make_int_node(bits), subst_variables(address)}), const_one, nullptr),
+        guard);
+    address = carrier;
+  }
+  node->operands[1] = address;
+  return temp;
+}
+
+}  // namespace
+
+tree_node* rewrite_reference(op_node* node, tree_node* guard, tree_node* width) {
+  switch (node->opcode) {
+    case CAST:
+      return rewrite_cast(node, guard);
+    case REFTERM:
+      return rewrite_refterm(node, guard);
+    case REP:
+      return rewrite_replication(node, guard, width);
+    case LEN:
+      return rewrite_length(node);
+    case STRUCT:
+      return rewrite_struct(node, guard, width);
+    case CONCAT:
+      return rewrite_concat(node);
+    case REFMEM:
+      return rewrite_memory_read(node, guard);
+    default:
+      return node;  // time, random values and simulation directives
+  }
+}

@@ -1,0 +1,87 @@
+// Submodule instances get one net per terminal ("_inst_term"), through which
+// the parent module talks to them; simulation directives are kept as the
+// single definition of an anonymous SYM_SIM_NET holder.
+#include <string>
+
+#include "diagnostics.h"
+#include "lower.h"
+#include "lower_internal.h"
+#include "settings.h"
+#include "tokens.h"
+
+namespace {
+
+int net_class(const symbol_entry* terminal) {
+  switch (terminal->sym_class) {
+    case SYM_INOUT:
+      return SYM_TRISTATE;
+    case SYM_OUTPUT:
+      return out_systemc && opt_sc_output_lv ? SYM_TRISTATE : SYM_WIRE;
+    case SYM_FUNC_IN:
+      return SYM_FUNC_SELF;
+    default:
+      return SYM_WIRE;
+  }
+}
+
+// Which checks the net is spared, and whether it is the submodule's clock
+// or reset input (connected by the module generator).
+uint32_t net_flags(const symbol_entry* terminal, const symbol_entry* submodule) {
+  uint32_t flags;
+  if (terminal->sym_class == SYM_OUTPUT || terminal->sym_class == SYM_FUNC_OUT)
+    flags = FLAG_NO_ONEPIN_WARN;
+  else if (terminal->sym_class == SYM_INOUT)
+    flags = FLAG_INOUT_NET;
+  else if (!(submodule->flags & FLAG_INTERFACE) && clock_name == terminal->name)
+    flags = FLAG_SUB_CLOCK;
+  else if (!(submodule->flags & FLAG_INTERFACE) && reset_name == terminal->name)
+    flags = FLAG_SUB_RESET;
+  else
+    flags = FLAG_NO_UNUSED_WARN;
+  if (terminal->flags & FLAG_CLOCK) flags = FLAG_SUB_CLOCK;
+  if (terminal->flags & FLAG_RESET) flags = FLAG_SUB_RESET;
+  return flags;
+}
+
+int lower_submodule(op_node* stmt, tree_node* guard) {
+  if (stmt->count < 2 || !is_symbol(stmt->operands[0])) internal_error(stmt, "malformed submodule declaration");
+  symbol_entry* submodule = as_symbol_entry(stmt->operands[0]);
+  near_text = submodule->name;
+  symbol_entry* own_list = is_symbol(submodule->value) ? as_symbol_entry(submodule->value) : nullptr;
+  for (tree_node* cell = stmt->operands[1]; cell; cell = operand(cell, 0)) {
+    if (!is_op_kind(cell) || as_op(cell)->count < 2 || !is_symbol(operand(cell, 1)))
+      internal_error(cell, "malformed instance list");
+    symbol_entry* instance = as_symbol_entry(operand(cell, 1));
+    for (symbol_entry* terminal = own_list; terminal; terminal = terminal->next) {
+      if (terminal->sym_class == SYM_PARAM_INT || terminal->sym_class == SYM_PARAM_STR) continue;
+      name_buffer = format_text("_%s_%s", instance->name, terminal->name);
+      symbol_entry* net = add_symbol(name_buffer.c_str());
+      net->sym_class = net_class(terminal);
+      if (terminal->sym_class == SYM_FUNC_OUT && terminal->auxiliary)
+        net->auxiliary = elaborate_expr(make_node(REFTERM, {instance, terminal->auxiliary, nullptr}), guard, nullptr);
+      symbol_entry* declared = find_symbol_in_list(own_list, terminal->name);
+      if (!declared) {
+        report_error(format_text("AA011:(%s).(%s) is not declared", instance->name, terminal->name));
+        return 1;
+      }
+      net->flags = net_flags(declared, submodule);
+      net->width = declared->width;
+      net->lsb = declared->lsb;
+    }
+  }
+  return 0;
+}
+
+// _display, _write, _monitor, _finish, _stop, _readmemh, _readmemb.
+int lower_directive(op_node* stmt, tree_node* guard) {
+  symbol_entry* holder = temp_symbol(SYM_SIM_NET);
+  lower_stmt(make_node(OP_ASSIGN, {holder, stmt}), guard);
+  return error_flag;
+}
+
+}  // namespace
+
+int lower_instance_or_directive(op_node* stmt, tree_node* guard) {
+  if (stmt->opcode == SUBMODULE) return lower_submodule(stmt, guard);
+  return lower_directive(stmt, guard);
+}

@@ -1,0 +1,256 @@
+// The lowering walker: every tree of declarations or behaviour passes
+// through the same frame (error check, guard, copy, instance elements, near
+// text, line stack) and is then dispatched to the statement group that
+// turns it into facts of the design database.
+#include <cstdlib>
+#include <string>
+
+#include "consteval.h"
+#include "diagnostics.h"
+#include "instances.h"
+#include "lower.h"
+#include "lower_internal.h"
+#include "tokens.h"
+
+tree_node* cur_state_machine = nullptr;
+int state_count = 0;
+int machine_owns_states = 0;
+symbol_entry* cur_stage = nullptr;
+symbol_entry* cur_segment = nullptr;
+symbol_entry* cur_segment_return = nullptr;
+symbol_entry* cur_function = nullptr;
+symbol_entry* cur_proc = nullptr;
+symbol_entry* cur_seq_step = nullptr;
+tree_node* seq_return_cond = nullptr;
+tree_node* seq_prev_cond = nullptr;
+
+namespace {
+
+// How the first steps of the frame ended.
+enum class frame_start { lowered, returned };
+
+struct opened_frame {
+  op_node* statement = nullptr;  // the one-level copy
+  tree_node* guard = nullptr;    // the elaborated guard
+  int result = 0;                // when returned
+};
+
+bool is_element_reference(const tree_node* n) {
+  return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;
+}
+
+// The copy's operands that name instance array elements with a constant
+// index become the elements' symbols; false (reported) when one does not
+// exist.
+bool resolve_statement_elements(op_node* copy) {
+  for (int k = 0; k < copy->count; ++k) {
+    tree_node* element = copy->operands[k];
+    if (!is_element_reference(element) || !is_const(operand(element, 1))) continue;
+    tree_node* instance = operand(element, 0);
+    if (!is_symbol(instance)) internal_error(element, "instance element without its instance");
+    int32_t i = eval_int(operand(element, 1));
+    if (i == 0) {
+      copy->operands[k] = instance;
+      continue;
+    }
+    name_buffer = format_text("%s_%d", as_symbol_entry(instance)->name, i);
+    if (bad_instance_index(element)) {
+      near_text = name_buffer;
+      report_error("AA077:module instance index exceed");
+      return false;
+    }
+    symbol_entry* found = find_symbol(name_buffer.c_str());
+    if (!found) {
+      report_error("AA077:module instance index exceed");
+      return false;
+    }
+    copy->operands[k] = found;
+  }
+  return true;
+}
+
+// Steps 1 to 8 of the frame. `check_whole` is false for the later cells of
+// a statement chain, whose trees were checked with the chain's head.
+frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, opened_frame& frame) {
+  if (error_flag) {
+    frame.result = 1;
+    return frame_start::returned;
+  }
+  if (!stmt) {
+    frame.result = 0;
+    return frame_start::returned;
+  }
+  // Nothing under a false guard is lowered.
+  if (same_expr(guard, const_zero)) {
+    frame.result = 0;
+    return frame_start::returned;
+  }
+  if (error_flag) std::exit(1);
+  if (check_whole) check_node(stmt);
+  check_node(guard);
+  guard = elaborate_expr(guard, const_one, nullptr);
+  switch (stmt->kind) {
+    case NODE_INT:
+    case NODE_BITS:
+      frame.result = 0;
+      return frame_start::returned;
+    case NODE_LOCAL_SYMBOL:
+    case NODE_TOPLEVEL_SYMBOL:
+      near_text = as_symbol_entry(stmt)->name;
+      frame.result = 0;
+      return frame_start::returned;
+    case NODE_OP:
+      break;
+    default:
+      internal_error(stmt, "statement of unexpected kind");
+  }
+  // The walker may overwrite the operands of its copy (resolved
+  // destinations, elaborated values) without touching the parse tree.
+  op_node* copy = copy_op_node(as_op(stmt), "AF018:out of memory");
+  if (!resolve_statement_elements(copy)) {
+    frame.result = 1;
+    return frame_start::returned;
+  }
+  near_text.clear();
+  sfl_near_text.clear();
+  frame.statement = copy;
+  frame.guard = guard;
+  return frame_start::lowered;
+}
+
+bool declares_states(tree_node* declarations) {
+  for (tree_node* cell = declarations; is_op_kind(cell) && as_op(cell)->count >= 2; cell = operand(cell, 0))
+    if (is_opcode(operand(cell, 1), STATENAME)) return true;
+  return false;
+}
+
+int goto_target_class(const op_node* stmt) {
+  tree_node* target = stmt->count >= 1 ? stmt->operands[0] : nullptr;
+  return is_symbol(target) ? as_symbol_entry(target)->sym_class : SYM_NONE;
+}
+
+void dispatch(op_node* stmt, tree_node* guard) {
+  switch (stmt->opcode) {
+    case OP_ASSIGN:
+    case SETREG:
+    case SETREGFLOAT:
+    case SETFLOAT:
+    case SETMEM:
+    case PP:
+    case MM:
+    case RANGE:
+      lower_assignment(stmt, guard);
+      return;
+    case INPUT:
+    case OUTPUT:
+    case INOUT:
+    case FUNC_IN:
+    case FUNC_OUT:
+    case FUNC_SELF:
+    case BUS:
+    case SEL:
+    case BUSV:
+    case SELV:
+    case VAR:
+    case REG:
+    case REGWS:
+    case REGWR:
+    case MEM:
+    case DEFMEM:
+    case STRUCT:
+    case STRUCTNAME:
+    case DECLARE:
+      lower_declaration(stmt, guard);
+      return;
+    case MODULE:
+    case CIRCUIT:
+      generate_module(stmt, guard);
+      return;
+    case IF:
+    case ALT:
+    case ANY:
+    case INTFOR:
+      lower_condition_block(stmt, guard);
+      return;
+    case PAR:
+      if (stmt->count >= 1 && declares_states(stmt->operands[0]))
+        lower_state_statement(stmt, guard);
+      else
+        lower_condition_block(stmt, guard);
+      return;
+    case STATENAME:
+    case FIRSTSTATE:
+    case STATE:
+      lower_state_statement(stmt, guard);
+      return;
+    case GOTO:
+      if (goto_target_class(stmt) == SYM_STATE)
+        lower_state_statement(stmt, guard);
+      else if (goto_target_class(stmt) == SYM_LABEL)
+        lower_control_statement(stmt, guard);
+      return;
+    case STAGENAME:
+    case SEGMENTNAME:
+    case STAGE:
+    case SEGMENT:
+    case CALL:
+    case GENERATE:
+    case RELAY:
+    case FINISH:
+      lower_stage_statement(stmt, guard);
+      return;
+    case FUNC:
+    case DO:
+    case PROCNAME:
+    case PROCDEF:
+    case PROC:
+    case SEQ:
+    case INIT:
+    case RETURN:
+      lower_control_statement(stmt, guard);
+      return;
+    case SUBMODULE:
+    case DISPLAY:
+    case WRITE:
+    case MONITOR:
+    case VFINISH:
+    case VSTOP:
+    case READMEMH:
+    case READMEMB:
+      lower_instance_or_directive(stmt, guard);
+      return;
+    default:
+      return;  // no effect
+  }
+}
+
+}  // namespace
+
+// A statement list is a chain of ',' or ';' cells, each lowering its element
+// (operand 1) and then the rest of the chain (operand 0). The rest is taken
+// in a loop rather than by recursion, so a block of any length needs no
+// native stack: every cell still goes through the frame in the same order,
+// and the current line during each cell's work is that cell's, as with one
+// line-stack slot per cell; the chain uses one slot in all, so a long block
+// cannot overflow the line stack either.
+int lower_stmt(tree_node* stmt, tree_node* guard) {
+  opened_frame frame;
+  if (open_frame(stmt, guard, true, frame) == frame_start::returned) return frame.result;
+  push_linestack(frame.statement);
+  for (;;) {
+    op_node* copy = frame.statement;
+    if ((copy->opcode == OP_SEQ || copy->opcode == OP_LIST) && copy->count >= 2) {
+      lower_stmt(copy->operands[1], frame.guard);
+      if (copy->opcode == OP_LIST && error_flag) break;
+      tree_node* rest = copy->operands[0];
+      if (open_frame(rest, frame.guard, false, frame) == frame_start::returned) break;
+      cur_line = frame.statement->line;
+      cur_file = frame.statement->file;
+      continue;
+    }
+    dispatch(copy, frame.guard);
+    break;
+  }
+  pop_linestack();
+  return 0;
+}
