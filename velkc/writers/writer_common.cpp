@@ -13,9 +13,6 @@
 
 int translate_off_depth = 0;
 
-// Stand-in until the module generator, which owns it, is linked in.
-__attribute__((weak)) tree_node* cur_module_node = nullptr;
-
 void emit(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);

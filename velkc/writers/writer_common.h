@@ -18,7 +18,6 @@ struct tree_node;
 // generator.
 #include "../core/lower.h"
 #include "../frontend/classify.h"
-extern tree_node* cur_module_node;
 
 // Number of simulation-only regions open in the Verilog text: one counter for
 // the whole run, shared by the module writer and the test bench.
