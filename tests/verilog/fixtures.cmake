@@ -19,3 +19,42 @@ verilog_fixture(guarded_O0_und_u guarded guarded BENCH guarded_tb.v DEFINES UNDR
 verilog_fixture(guarded_O0_und_1 guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_ONE OPTIONS -O0 -und 1)
 verilog_fixture(guarded_und_1 guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X COLLISION_X OPTIONS -und 1)
 verilog_fixture(guarded_O2 guarded guarded BENCH guarded_tb.v DEFINES DONTCARE OPTIONS -O2)
+
+# Register collisions: x with simulation support, the newest definition
+# without it, and the OR of the values when -O1 merges them into one mux.
+verilog_fixture(regcoll regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_X)
+verilog_fixture(regcoll_O0 regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_NEWEST OPTIONS -O0)
+verilog_fixture(regcoll_O1 regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_OR OPTIONS -O1)
+verilog_fixture(regcoll_auto_else regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_NEWEST
+                OPTIONS -O0 -auto_else -psddly -unclocked_fixreg)
+
+# ALT priority and ANY.
+verilog_fixture(choose choose choose BENCH choose_tb.v DEFINES COLLISION_X)
+verilog_fixture(choose_O1 choose choose BENCH choose_tb.v OPTIONS -O1)
+
+# A state machine in binary and in Gray code.
+verilog_fixture(fsm fsm fsm BENCH fsm_tb.v)
+verilog_fixture(fsm_gray fsm fsm BENCH fsm_tb.v DEFINES GRAY OPTIONS -gray)
+
+# A seq block with a label and a goto; a procedure.
+verilog_fixture(seqdemo seqdemo seqdemo BENCH seqdemo_tb.v)
+verilog_fixture(seqdemo_O1 seqdemo seqdemo BENCH seqdemo_tb.v OPTIONS -O1)
+verilog_fixture(procdemo procdemo procdemo BENCH procdemo_tb.v)
+
+# A submodule instance, an instance array and a clocked submodule, its clock
+# and reset bound directly or through buffer nets.
+verilog_fixture(inst inst top BENCH inst_tb.v)
+verilog_fixture(inst_buffered inst top BENCH inst_tb.v OPTIONS -subclock_subreset_buffer)
+verilog_fixture(inst_prefix inst top BENCH inst_tb.v OPTIONS -p)
+
+# A memory with initial values, reads and writes.
+verilog_fixture(memdemo memdemo memdemo BENCH memdemo_tb.v)
+verilog_fixture(memdemo_neg_clk memdemo memdemo BENCH memdemo_tb.v DEFINES NEG_CLK OPTIONS -neg_clk -O0)
+
+# A generate loop; sign extension and constant shifts; structure members.
+verilog_fixture(gen gen gen BENCH gen_tb.v)
+verilog_fixture(ext ext ext BENCH ext_tb.v)
+verilog_fixture(sdemo sdemo sdemo BENCH sdemo_tb.v)
+
+# _display and _finish in a simulation module (not synthesizable).
+verilog_fixture(simtop simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3$" "^PASS at +5$")

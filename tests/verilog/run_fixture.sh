@@ -13,17 +13,19 @@
 #   --define NAME     `define for the bench (repeatable)
 #   --no-synth        skip Yosys (simulation-only designs)
 #   --golden FILE     compare the generated text with FILE, header masked
+#   --expect REGEX    a line the simulation must print (repeatable)
 # Tools come from the environment: VELKC, IVERILOG, VVP, VERILATOR, YOSYS.
 set -u
 
 fixtures="$1"; name="$2"; top="$3"; shift 3
-bench=""; defines=(); synth=1; golden=""
+bench=""; defines=(); synth=1; golden=""; expects=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --bench) bench="$2"; shift 2 ;;
     --define) defines+=("-D$2"); shift 2 ;;
     --no-synth) synth=0; shift ;;
     --golden) golden="$2"; shift 2 ;;
+    --expect) expects+=("$2"); shift 2 ;;
     --) shift; break ;;
     *) echo "run_fixture: unknown argument $1"; exit 2 ;;
   esac
@@ -66,6 +68,9 @@ if [ -n "$bench" ]; then
   [ $status -eq 0 ] || fail "vvp exited with status $status"
   grep -q FAIL "$work/vvp.out" && fail "the test bench reported a failure"
   grep -q PASS "$work/vvp.out" || fail "the test bench did not finish"
+  for pattern in "${expects[@]}"; do
+    grep -Eq "$pattern" "$work/vvp.out" || fail "the simulation did not print /$pattern/"
+  done
 fi
 
 # Warning classes left out, because they judge the design, not the text:
