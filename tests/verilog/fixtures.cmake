@@ -1,9 +1,11 @@
 # The end-to-end fixtures: a Velk design, the options it is compiled with,
 # its top module and (for simulation) a test bench that asserts the values
-# cycle by cycle.
+# cycle by cycle. A few also compare the text with a golden file (*.golden.v,
+# the date of the header comment masked) where the layout matters byte for
+# byte.
 
 # A counter with enable under every reset and clock option.
-verilog_fixture(counter counter counter BENCH counter_tb.v)
+verilog_fixture(counter counter counter BENCH counter_tb.v GOLDEN counter.golden.v)
 verilog_fixture(counter_sync_res counter counter BENCH counter_tb.v DEFINES SYNC_RES OPTIONS -sync_res)
 verilog_fixture(counter_neg_res counter counter BENCH counter_tb.v DEFINES NEG_RES OPTIONS -neg_res)
 verilog_fixture(counter_neg_clk counter counter BENCH counter_tb.v DEFINES NEG_CLK OPTIONS -neg_clk)
@@ -14,7 +16,8 @@ verilog_fixture(counter_all_options counter counter BENCH counter_tb.v DEFINES S
 # drive), none (-O0: 0 and the OR), -und, and don't-care outputs (-O2).
 verilog_fixture(guarded guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X COLLISION_X)
 verilog_fixture(guarded_O0 guarded guarded BENCH guarded_tb.v OPTIONS -O0)
-verilog_fixture(guarded_O0_und_x guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X OPTIONS -O0 -und x)
+verilog_fixture(guarded_O0_und_x guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X GOLDEN guarded_O0_und_x.golden.v
+                OPTIONS -O0 -und x)
 verilog_fixture(guarded_O0_und_u guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X OPTIONS -O0 -und u)
 verilog_fixture(guarded_O0_und_1 guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_ONE OPTIONS -O0 -und 1)
 verilog_fixture(guarded_und_1 guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X COLLISION_X OPTIONS -und 1)
@@ -24,7 +27,7 @@ verilog_fixture(guarded_O2 guarded guarded BENCH guarded_tb.v DEFINES DONTCARE O
 # without it, and the OR of the values when -O1 merges them into one mux.
 verilog_fixture(regcoll regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_X)
 verilog_fixture(regcoll_O0 regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_NEWEST OPTIONS -O0)
-verilog_fixture(regcoll_O1 regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_OR OPTIONS -O1)
+verilog_fixture(regcoll_O1 regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_OR GOLDEN regcoll_O1.golden.v OPTIONS -O1)
 verilog_fixture(regcoll_auto_else regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_NEWEST
                 OPTIONS -O0 -auto_else -psddly -unclocked_fixreg)
 
@@ -33,7 +36,7 @@ verilog_fixture(choose choose choose BENCH choose_tb.v DEFINES COLLISION_X)
 verilog_fixture(choose_O1 choose choose BENCH choose_tb.v OPTIONS -O1)
 
 # A state machine in binary and in Gray code.
-verilog_fixture(fsm fsm fsm BENCH fsm_tb.v)
+verilog_fixture(fsm fsm fsm BENCH fsm_tb.v GOLDEN fsm.golden.v)
 verilog_fixture(fsm_gray fsm fsm BENCH fsm_tb.v DEFINES GRAY OPTIONS -gray)
 
 # A seq block with a label and a goto; a procedure.
@@ -44,7 +47,7 @@ verilog_fixture(procdemo procdemo procdemo BENCH procdemo_tb.v)
 # A submodule instance, an instance array and a clocked submodule, its clock
 # and reset bound directly or through buffer nets.
 verilog_fixture(inst inst top BENCH inst_tb.v)
-verilog_fixture(inst_buffered inst top BENCH inst_tb.v OPTIONS -subclock_subreset_buffer)
+verilog_fixture(inst_buffered inst top BENCH inst_tb.v GOLDEN inst_buffered.golden.v OPTIONS -subclock_subreset_buffer)
 verilog_fixture(inst_prefix inst top BENCH inst_tb.v OPTIONS -p)
 
 # A memory with initial values, reads and writes.
@@ -57,4 +60,12 @@ verilog_fixture(ext ext ext BENCH ext_tb.v)
 verilog_fixture(sdemo sdemo sdemo BENCH sdemo_tb.v)
 
 # _display and _finish in a simulation module (not synthesizable).
-verilog_fixture(simtop simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3$" "^PASS at +5$")
+verilog_fixture(simtop simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22$" "^PASS at +5$")
+verilog_fixture(simtop_psddly simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22$" "^PASS at +5$"
+                OPTIONS -psddly -neg_res DEFINES NEG_RES)
+
+# _display in a synthesizable module, in its own simulation-only region.
+verilog_fixture(report report report BENCH report_tb.v EXPECT "^tick +0$" "^tick +2$")
+
+# -split -o dir: one file per module, each with the time-scale preamble.
+verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)

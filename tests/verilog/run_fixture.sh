@@ -14,11 +14,14 @@
 #   --no-synth        skip Yosys (simulation-only designs)
 #   --golden FILE     compare the generated text with FILE, header masked
 #   --expect REGEX    a line the simulation must print (repeatable)
+#   --split           compile with -split into a directory: one file per
+#                     module, each beginning with the time-scale preamble,
+#                     and nothing of the modules on standard output
 # Tools come from the environment: VELKC, IVERILOG, VVP, VERILATOR, YOSYS.
 set -u
 
 fixtures="$1"; name="$2"; top="$3"; shift 3
-bench=""; defines=(); synth=1; golden=""; expects=()
+bench=""; defines=(); synth=1; golden=""; expects=(); split=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bench) bench="$2"; shift 2 ;;
@@ -26,6 +29,7 @@ while [ $# -gt 0 ]; do
     --no-synth) synth=0; shift ;;
     --golden) golden="$2"; shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
+    --split) split=1; shift ;;
     --) shift; break ;;
     *) echo "run_fixture: unknown argument $1"; exit 2 ;;
   esac
@@ -37,10 +41,27 @@ design="$work/design.v"
 
 fail() { echo "FAILED ($name): $*"; exit 1; }
 
-"$VELKC" -f "$fixtures/$name.velk" -o "$design" "$@" 2> "$work/velkc.err"
-status=$?
-cat "$work/velkc.err"
-[ $status -eq 0 ] || fail "velkc exited with status $status"
+if [ $split -eq 1 ]; then
+  "$VELKC" -f "$fixtures/$name.velk" -split -o "$work/out" "$@" > "$work/velkc.out" 2> "$work/velkc.err"
+  status=$?
+  cat "$work/velkc.err"
+  [ $status -eq 0 ] || fail "velkc exited with status $status"
+  [ -s "$work/velkc.out" ] && fail "module text on standard output under -split"
+  designs=("$work"/out/*.v)
+  [ -e "${designs[0]}" ] || fail "no module files"
+  preamble="$(printf '\n`timescale\t1ns / 1ns\n`default_nettype none\n\n\n/*')"
+  for file in "${designs[@]}"; do
+    [ "$(head -c ${#preamble} "$file")" = "$preamble" ] || fail "$(basename "$file") does not begin with the preamble"
+    module="$(basename "$file" .v)"
+    grep -q "^module $module (" "$file" || fail "$(basename "$file") does not hold module $module"
+  done
+  cat "${designs[@]}" > "$design"
+else
+  "$VELKC" -f "$fixtures/$name.velk" -o "$design" "$@" 2> "$work/velkc.err"
+  status=$?
+  cat "$work/velkc.err"
+  [ $status -eq 0 ] || fail "velkc exited with status $status"
+fi
 
 if [ -n "$golden" ]; then
   # The header comment carries the date of the run.
@@ -51,7 +72,13 @@ fi
 # Every net must be declared: compile the design under `default_nettype none.
 printf '`default_nettype none\n' > "$work/nettype.v"
 sources=("$work/nettype.v" "$design")
-[ -n "$bench" ] && sources+=("$fixtures/$bench")
+if [ -n "$bench" ] && [ $split -eq 1 ]; then
+  # Split files set the time scale; the bench states the same one itself.
+  { printf '`timescale 1ns / 1ns\n'; cat "$fixtures/$bench"; } > "$work/bench.v"
+  sources+=("$work/bench.v")
+elif [ -n "$bench" ]; then
+  sources+=("$fixtures/$bench")
+fi
 root="$top"
 [ -n "$bench" ] && root=tb
 "$IVERILOG" -g2005 -Wall -I "$fixtures" "${defines[@]}" -s "$root" -o "$work/sim.vvp" "${sources[@]}" \
@@ -62,6 +89,10 @@ cat "$work/iverilog.out"
 [ -s "$work/iverilog.out" ] && fail "iverilog warned"
 
 if [ -n "$bench" ]; then
+  # Data files that the design loads are read from the working directory.
+  for data in "$fixtures/$name".hex; do
+    [ -e "$data" ] && cp "$data" "$work/"
+  done
   (cd "$work" && "$VVP" -n sim.vvp) > "$work/vvp.out" 2>&1
   status=$?
   cat "$work/vvp.out"
