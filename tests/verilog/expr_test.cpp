@@ -91,6 +91,8 @@ TEST_F(ExprPrinter, NamesWithThePrefix) {
   EXPECT_EQ(verilog_name("clk"), "clk");
   EXPECT_EQ(verilog_name("m_clock"), "n_m_clock");
   EXPECT_EQ(expr_text(op(ANDOP, {local("data"), local("_net_4")})), "(n_data&_net_4)");
+  // Parameters are declared without the prefix and so are named without it.
+  EXPECT_EQ(expr_text(op(OP_ADD, {local("d8", SYM_WIRE, 8), toplevel("Q", SYM_PARAM_INT)})), "(n_d8+Q)");
 }
 
 TEST_F(ExprPrinter, ErrorsAtTheOperatorLine) {

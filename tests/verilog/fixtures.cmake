@@ -67,5 +67,27 @@ verilog_fixture(simtop_psddly simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^
 # _display in a synthesizable module, in its own simulation-only region.
 verilog_fixture(report report report BENCH report_tb.v EXPECT "^tick +0$" "^tick +2$")
 
+# An interface module as a submodule: no clock and reset anywhere in its text.
+verilog_fixture(iface iface itop BENCH iface_tb.v)
+
 # -split -o dir: one file per module, each with the time-scale preamble.
 verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
+
+# Every design under combinations of the other options: the text must stay
+# valid for every reader whatever the options (no bench: the values are the
+# benches' matter above).
+set(sweep_designs counter:counter guarded:guarded regcoll:regcoll choose:choose fsm:fsm seqdemo:seqdemo
+    procdemo:procdemo inst:top iface:itop memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report)
+set(sweep_options_1 -xref -p)
+set(sweep_options_2 -psddly -O2)
+set(sweep_options_3 -und 1 -opt_reg -auto_else)
+set(sweep_options_4 -sync_res -neg_res -unclocked_fixreg -O0 -und x)
+set(sweep_options_5 -subclock_subreset_buffer -neg_clk -gray -O1)
+foreach(entry IN LISTS sweep_designs)
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 design)
+  list(GET parts 1 top)
+  foreach(set_number RANGE 1 5)
+    verilog_fixture(sweep_${design}_${set_number} ${design} ${top} OPTIONS ${sweep_options_${set_number}})
+  endforeach()
+endforeach()

@@ -346,9 +346,14 @@ void print_leaf(tree_node* e) {
       emit_text(verilog_bits_text(e));
       return;
     case NODE_LOCAL_SYMBOL:
-    case NODE_TOPLEVEL_SYMBOL:
-      emit_text(verilog_name(as_symbol_entry(e)->name));
+    case NODE_TOPLEVEL_SYMBOL: {
+      const symbol_entry* s = as_symbol_entry(e);
+      // Parameters are declared without the -p prefix, so they are named
+      // without it too (one without a value reaches here by name).
+      bool parameter = s->sym_class == SYM_PARAM_INT || s->sym_class == SYM_PARAM_STR;
+      emit_text(parameter ? std::string(s->name) : verilog_name(s->name));
       return;
+    }
     default:
       push_linestack(e);
       internal_fault();
