@@ -60,8 +60,8 @@ verilog_fixture(ext ext ext BENCH ext_tb.v)
 verilog_fixture(sdemo sdemo sdemo BENCH sdemo_tb.v)
 
 # _display and _finish in a simulation module (not synthesizable).
-verilog_fixture(simtop simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22$" "^PASS at +5$")
-verilog_fixture(simtop_psddly simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22$" "^PASS at +5$"
+verilog_fixture(simtop simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22 at clock +4$" "^PASS at +5$")
+verilog_fixture(simtop_psddly simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22 at clock +4$" "^PASS at +5$"
                 OPTIONS -psddly -neg_res DEFINES NEG_RES)
 
 # _display in a synthesizable module, in its own simulation-only region.

@@ -375,3 +375,42 @@ TEST_F(ModuleWriter, InterfaceModuleDeclaringItsClock) {
 }
 
 }  // namespace
+
+namespace {
+
+class CommonMachinery : public verilog_writer_test {};
+
+TEST_F(CommonMachinery, RegionsNestAndOnlyTheOutermostPrints) {
+  std::string text = written([] {
+    translate_off_begin();
+    translate_off_begin();
+    emit_text("x");
+    translate_off_end();
+    translate_off_end();
+  });
+  EXPECT_EQ(text, std::string(off) + "x" + on);
+  EXPECT_EQ(translate_off_depth, 0);
+}
+
+TEST_F(CommonMachinery, BenchTargetMustBeAModule) {
+  EXPECT_FALSE(accept_bench_target(nullptr));
+  EXPECT_EQ(messages(), "");
+  EXPECT_TRUE(accept_bench_target(toplevel("m", SYM_MODULE)));
+  EXPECT_FALSE(accept_bench_target(toplevel("P", SYM_PARAM_INT)));
+  EXPECT_EQ(messages(), "top.velk:1:MG081:Specified symbol is not a module near ()\n");
+  EXPECT_EQ(error_flag, 1);
+}
+
+TEST_F(CommonMachinery, StringTextsStayOnOneLine) {
+  EXPECT_EQ(verilog_string_text("\"a\nb\\\"c\""), "\"a\\nb\\\"c\"");
+}
+
+TEST_F(CommonMachinery, NotAModuleNodeWritesNothing) {
+  EXPECT_EQ(written([] { EXPECT_EQ(write_verilog_module(nullptr, const_one), 0); }), "");
+  EXPECT_EQ(written([] { EXPECT_EQ(write_verilog_module(local("w"), const_one), 0); }), "");
+  tree_node* other = make_node(DECLARE, {toplevel("m", SYM_MODULE), nullptr});
+  EXPECT_EQ(written([other] { EXPECT_EQ(write_verilog_module(other, const_one), 0); }), "");
+  EXPECT_EQ(cur_line, 1);
+}
+
+}  // namespace

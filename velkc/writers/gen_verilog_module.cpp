@@ -25,7 +25,6 @@ constexpr const char* header_form = "\n/*%s*/\n";
 
 // The module being written.
 struct module_context {
-  symbol_entry* module = nullptr;
   bool is_interface = false;
   std::unordered_set<std::string> declared;  // names the module text declares
 };
@@ -188,9 +187,11 @@ void write_readmem(symbol_entry* holder, tree_node* g, tree_node* d) {
   int a = address_width(memory);
   for (int i = 2; i < as_op(d)->count; ++i) {
     emit_text(",");
-    // A memory of one word has no address bits: its address prints as is.
+    // Constant addresses take the width of the memory's address; a memory
+    // of one word has no address bits, so its address prints as it is.
     tree_node* address = arg(d, i);
-    expr(a > 0 && address ? resize_constant(address, a) : address);
+    bool constant = address && (is_const(address) || address->kind == NODE_BITS);
+    expr(a > 0 && constant ? resize_constant(address, a) : address);
   }
   emit_text(");\n  end\n");
   if (!on_load) emit_text(" end\n");
@@ -409,7 +410,6 @@ void set_verilog_module_context(tree_node* node) {
   symbol_entry* module = as_symbol(arg(node, 0));
   if (!module) internal_error(node, "module node without its module symbol");
   cur_module = module;
-  current.module = module;
   current.is_interface = (module->flags & FLAG_INTERFACE) != 0;
   collect_declared_names(node, port_source(node, module));
 }

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-struct symbol_entry;
-struct tree_node;
-
 // cur_module (the module being read, set again by the module writers) lives
 // with the scanners' classification state, cur_module_node with the module
 // generator.
 #include "../core/lower.h"
 #include "../frontend/classify.h"
+
+struct symbol_entry;
+struct tree_node;
 
 // Number of simulation-only regions open in the Verilog text: one counter for
 // the whole run, shared by the module writer and the test bench.
