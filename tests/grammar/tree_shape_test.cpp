@@ -214,6 +214,23 @@ TEST(TreeShape, StructureInstancesAndPackedInitialValue) {
   EXPECT_NE(t[2].find("(= (STRUCT z) '000100100011)"), std::string::npos) << t[2];
 }
 
+TEST(TreeShape, EveryArrayElementStartsFromTheWholeInitialiser) {
+  std::vector<std::string> t = trees("struct pt {\n  x[4];\n  y[8];\n};\n" + declare_m +
+                                     "module m {\n  pt reg v[2] = {1, 2};\n  func go { q = a; }\n}\n");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NE(t[2].find("(; (; _ (STRUCTNAME pt v (REG) '000100000010)) (STRUCTNAME pt v_1 (REG) '000100000010))"),
+            std::string::npos)
+      << t[2];
+}
+
+TEST(TreeShape, LongInstanceNamesAreKeptWhole) {
+  const std::string name(300, 'u');
+  std::vector<std::string> t =
+      trees("declare sub {\n  input i;\n}\n" + declare_m + "module m {\n  sub " + name + "[2];\n  func go { q = a; }\n}\n");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NE(t[2].find("(SUBMODULE sub (, (, _ " + name + "_1) " + name + "))"), std::string::npos) << t[2];
+}
+
 TEST(TreeShape, StatementRecoveryLeavesANullAction) {
   run_result r = grammar_test::run_on_source(
       TREE_DUMP_PATH, declare_m + "module m {\n  func go {\n    q = a;\n    q = + ;\n    q = b;\n  }\n}\n", {"-dump"});
