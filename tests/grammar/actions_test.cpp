@@ -165,6 +165,18 @@ TEST_F(GrammarActions, CopyWithSubstitutionReplacesTheRecordOnly) {
   EXPECT_EQ(contains_goto(cond), 0);
 }
 
+TEST_F(GrammarActions, DeepTreesAreWalkedWithoutRecursion) {
+  symbol_entry* r = entry("r", SYM_REG);
+  symbol_entry* w = entry("w", SYM_WIRE);
+  constexpr int depth = 200000;
+  tree_node* tree = r;
+  for (int i = 0; i < depth; ++i) tree = make_int_expr_node(OP_SUB, {tree});  // leaves: copied as they are
+  for (int i = 0; i < depth; ++i) tree = op(NOTOP, {tree});
+  EXPECT_EQ(contains_goto(tree), 0);
+  tree_node* copy = copy_tree_subst(op(NOTOP, {op(OP_ADD, {r, tree, nullptr})}), r, w);
+  EXPECT_EQ(operand(operand(copy, 0), 0), w);
+}
+
 TEST_F(GrammarActions, PackedStructureValues) {
   toplevel_flag = 0;
   symbol_entry* hi = entry("hi", SYM_STRUCT_MEMBER);
