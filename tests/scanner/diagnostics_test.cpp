@@ -8,7 +8,7 @@
 namespace scan_test {
 namespace {
 
-using Diagnostics = ScannerTest;
+using ScanDiagnostics = ScannerTest;
 
 int count_of(const std::string& text, const std::string& what) {
   int n = 0;
@@ -21,7 +21,7 @@ struct message_case {
   const char* expected;  // every line printed
 };
 
-TEST_F(Diagnostics, MessagesNameTheirLine) {
+TEST_F(ScanDiagnostics, MessagesNameTheirLine) {
   const message_case cases[] = {
       {"#  1  \"a.velk\"\n\n@", "a.velk:2:L8009:Unknown character near (@)\n"},
       {"reg r;\nreg r;", ":2:L8007:Previous defined identifier near (r)\n"},
@@ -51,14 +51,14 @@ TEST_F(Diagnostics, MessagesNameTheirLine) {
   }
 }
 
-TEST_F(Diagnostics, UndefinedNameKeepsItsEntryAndMayBeDeclaredLater) {
+TEST_F(ScanDiagnostics, UndefinedNameKeepsItsEntryAndMayBeDeclaredLater) {
   EXPECT_EQ(dump("x;\nreg x;\nx"), "ERROR ';' REG REGNAME:x ';' REGNAME:x");
   ASSERT_NE(find_symbol("x"), nullptr);
   EXPECT_EQ(find_symbol("x")->sym_class, SYM_REG);
   EXPECT_TRUE(find_symbol("x")->flags & FLAG_DECLARED);
 }
 
-TEST_F(Diagnostics, WidthsBeyondTheLimitAreRefusedNotAllocated) {
+TEST_F(ScanDiagnostics, WidthsBeyondTheLimitAreRefusedNotAllocated) {
   EXPECT_EQ(dump("99999999999'b1 16777217'hf"), "VALUE:1 VALUE:1111");
   messages();
   start("16777216'b1");
@@ -67,11 +67,11 @@ TEST_F(Diagnostics, WidthsBeyondTheLimitAreRefusedNotAllocated) {
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(Diagnostics, ZeroWidthConstantIsStillBuilt) {
-  EXPECT_EQ(dump("0'b1"), "VALUE:");
+TEST_F(ScanDiagnostics, ZeroWidthConstantIsStillBuilt) {
+  EXPECT_EQ(dump("0'b1 0'hf"), "VALUE:1 VALUE:1111");
 }
 
-TEST_F(Diagnostics, TopLevelNameRedeclaredInAModule) {
+TEST_F(ScanDiagnostics, TopLevelNameRedeclaredInAModule) {
   make_entry("N", SYM_PARAM_INT, nullptr, true);
   toplevel_flag = 0;
   EXPECT_EQ(dump("reg N;\nN"), "REG REGNAME:N ';' REGNAME:N");
@@ -84,14 +84,14 @@ TEST_F(Diagnostics, TopLevelNameRedeclaredInAModule) {
   EXPECT_EQ(toplevel_symbols->sym_class, SYM_PARAM_INT);
 }
 
-TEST_F(Diagnostics, TopLevelNameWithAnotherClassAtTopLevel) {
+TEST_F(ScanDiagnostics, TopLevelNameWithAnotherClassAtTopLevel) {
   make_entry("N", SYM_PARAM_INT, nullptr, true);
   EXPECT_EQ(dump("input N;"), "INPUT ERROR ';'");
   EXPECT_EQ(messages(), ":1:L8004:Unmatched Global Attribute near (N)\n");
   EXPECT_EQ(find_symbol("N")->sym_class, SYM_PARAM_INT);
 }
 
-TEST_F(Diagnostics, ModuleNameSetsCurrentModuleAndItsTerminals) {
+TEST_F(ScanDiagnostics, ModuleNameSetsCurrentModuleAndItsTerminals) {
   EXPECT_EQ(dump("declare A"), "VELKDECLARE:line 1 MODULENAME:A");
   symbol_entry* a = find_symbol("A");
   ASSERT_NE(a, nullptr);
@@ -103,7 +103,7 @@ TEST_F(Diagnostics, ModuleNameSetsCurrentModuleAndItsTerminals) {
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(Diagnostics, DescriptionKeywordsEmptyTheModuleLists) {
+TEST_F(ScanDiagnostics, DescriptionKeywordsEmptyTheModuleLists) {
   dump("module A { reg r; }");
   ASSERT_NE(local_symbols, nullptr);
   dump("declare B");
@@ -112,7 +112,7 @@ TEST_F(Diagnostics, DescriptionKeywordsEmptyTheModuleLists) {
   EXPECT_EQ(find_symbol("r"), nullptr);
 }
 
-TEST_F(Diagnostics, ClearedMarksLetALabelBeDeclaredAgain) {
+TEST_F(ScanDiagnostics, ClearedMarksLetALabelBeDeclaredAgain) {
   dump("label_name l1;\ngoto l1;");
   symbol_entry* l1 = find_symbol("l1");
   EXPECT_TRUE(l1->flags & FLAG_MARK);
@@ -121,7 +121,7 @@ TEST_F(Diagnostics, ClearedMarksLetALabelBeDeclaredAgain) {
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(Diagnostics, BracketStackStaysInRange) {
+TEST_F(ScanDiagnostics, BracketStackStaysInRange) {
   // The 65536th "[" fills the stack; deeper ones are reported, not stored.
   std::string text(smode_stack_slots + 1, '[');
   text += std::string(smode_stack_slots + 2, ']');
@@ -132,7 +132,7 @@ TEST_F(Diagnostics, BracketStackStaysInRange) {
   EXPECT_EQ(smode_stack_top, 0);
 }
 
-TEST_F(Diagnostics, DebugTraces) {
+TEST_F(ScanDiagnostics, DebugTraces) {
   symbol_entry* list = make_list({{"data", SYM_INPUT}});
   make_entry("Mod", SYM_MODULE, list, true);
   toplevel_flag = 0;
@@ -147,7 +147,7 @@ TEST_F(Diagnostics, DebugTraces) {
 }
 
 // Scanner failures print flex's text on standard error and exit with 2.
-TEST_F(Diagnostics, StartConditionStackUnderflowEndsWithStatus2) {
+TEST_F(ScanDiagnostics, StartConditionStackUnderflowEndsWithStatus2) {
   EXPECT_EXIT(
       {
         info_stream = stderr;
@@ -156,7 +156,7 @@ TEST_F(Diagnostics, StartConditionStackUnderflowEndsWithStatus2) {
       ::testing::ExitedWithCode(2), "start-condition stack underflow");
 }
 
-TEST_F(Diagnostics, UnreadableInputEndsWithStatus2) {
+TEST_F(ScanDiagnostics, UnreadableInputEndsWithStatus2) {
   EXPECT_EXIT(
       {
         info_stream = stderr;
@@ -167,7 +167,7 @@ TEST_F(Diagnostics, UnreadableInputEndsWithStatus2) {
       ::testing::ExitedWithCode(2), "input in flex scanner failed");
 }
 
-TEST_F(Diagnostics, EmptyModuleStackEndsTheRun) {
+TEST_F(ScanDiagnostics, EmptyModuleStackEndsTheRun) {
   EXPECT_EXIT(
       {
         info_stream = stderr;

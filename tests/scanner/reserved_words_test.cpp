@@ -8,7 +8,7 @@
 namespace scan_test {
 namespace {
 
-class ReservedWords : public ScannerTest {
+class ScanReservedWords : public ScannerTest {
  protected:
   // A module reading an instance u1 whose control input f takes arguments:
   // inside them every name but if and else reaches the identifier rule, so
@@ -48,7 +48,7 @@ const char* const ieee1364_2005 =
     "specify specparam strong0 strong1 supply0 supply1 table task time tran tranif0 tranif1 tri tri0 tri1 "
     "triand trior trireg unsigned use uwire vectored wait wand weak0 weak1 while wire wor xnor xor";
 
-TEST_F(ReservedWords, VerilogRefusesEveryKeywordOfTheDialect) {
+TEST_F(ScanReservedWords, VerilogRefusesEveryKeywordOfTheDialect) {
   instance();
   std::istringstream words(ieee1364_2005);
   std::string word;
@@ -64,7 +64,7 @@ TEST_F(ReservedWords, VerilogRefusesEveryKeywordOfTheDialect) {
   EXPECT_EQ(argument("logic"), "ERROR :1:L8008:Undefined symbol near (logic)\n");
 }
 
-TEST_F(ReservedWords, RefusedAtDeclarationAndAgainAtEachUse) {
+TEST_F(ScanReservedWords, RefusedAtDeclarationAndAgainAtEachUse) {
   EXPECT_EQ(dump("reg always; always"), "REG ERROR ';' ERROR");
   EXPECT_EQ(messages(), ":1:L8003:VerilogHDL reserved word near (always)\n"
                         ":1:L8003:VerilogHDL reserved word near (always)\n");
@@ -72,13 +72,13 @@ TEST_F(ReservedWords, RefusedAtDeclarationAndAgainAtEachUse) {
   EXPECT_EQ(dump("reg uwire, genvar;"), "REG ERROR ',' ERROR ';'");
 }
 
-TEST_F(ReservedWords, PrefixedNamesAreNotChecked) {
+TEST_F(ScanReservedWords, PrefixedNamesAreNotChecked) {
   name_prefix = "n_";
   EXPECT_EQ(dump("reg always;"), "REG REGNAME:always ';'");
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(ReservedWords, VhdlComparesWithoutRegardToCase) {
+TEST_F(ScanReservedWords, VhdlComparesWithoutRegardToCase) {
   select(0, 1, 0);
   for (const char* word : {"signal", "Signal", "SIGNAL", "and", "AND", "group", "Entity"}) {
     reset_state();
@@ -91,14 +91,14 @@ TEST_F(ReservedWords, VhdlComparesWithoutRegardToCase) {
   EXPECT_EQ(dump("reg always, signals;"), "REG REGNAME:always ',' REGNAME:signals ';'");
 }
 
-TEST_F(ReservedWords, SystemCComparesExactly) {
+TEST_F(ScanReservedWords, SystemCComparesExactly) {
   select(0, 0, 1);
   EXPECT_EQ(dump("wire class;"), "BUS ERROR ';'");
   EXPECT_EQ(messages(), ":1:L8017:SystemC(C++) reserved word near (class)\n");
   EXPECT_EQ(dump("wire Class, begin, xor_eq;"), "BUS TERMNAME:Class ',' TERMNAME:begin ',' ERROR ';'");
 }
 
-TEST_F(ReservedWords, OnlyTheFirstSelectedOutputIsChecked) {
+TEST_F(ScanReservedWords, OnlyTheFirstSelectedOutputIsChecked) {
   select(1, 1, 1);
   EXPECT_EQ(dump("reg signal, class, always;"), "REG REGNAME:signal ',' REGNAME:class ',' ERROR ';'");
   reset_state();
@@ -106,19 +106,19 @@ TEST_F(ReservedWords, OnlyTheFirstSelectedOutputIsChecked) {
   EXPECT_EQ(dump("reg begin2, class, process;"), "REG REGNAME:begin2 ',' REGNAME:class ',' ERROR ';'");
 }
 
-TEST_F(ReservedWords, NoCheckWithoutVerilogVhdlOrSystemC) {
+TEST_F(ScanReservedWords, NoCheckWithoutVerilogVhdlOrSystemC) {
   select(0, 0, 0);
   EXPECT_EQ(dump("reg always, signal, class;"), "REG REGNAME:always ',' REGNAME:signal ',' REGNAME:class ';'");
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(ReservedWords, NamesWithAnEntryAreNotCheckedAgain) {
+TEST_F(ScanReservedWords, NamesWithAnEntryAreNotCheckedAgain) {
   make_entry("always", SYM_WIRE, nullptr, true);
   EXPECT_EQ(dump("always"), "TERMNAME:always");
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(ReservedWords, VelkKeywordsNeverReachTheCheck) {
+TEST_F(ScanReservedWords, VelkKeywordsNeverReachTheCheck) {
   EXPECT_EQ(dump("reg wire"), "REG BUS");
   EXPECT_EQ(messages(), "");
 }

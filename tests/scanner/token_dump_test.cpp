@@ -11,9 +11,9 @@ struct dump_case {
 };
 
 // Runs a table; every case starts from a fresh scanner and fresh lists.
-class TokenDump : public ScannerTest {
+class ScanTokens : public ScannerTest {
  public:
-  void run(const std::vector<dump_case>& cases, bool positions, void (TokenDump::*setup)() = nullptr) {
+  void run(const std::vector<dump_case>& cases, bool positions, void (ScanTokens::*setup)() = nullptr) {
     for (const dump_case& c : cases) {
       reset_state();
       if (setup) (this->*setup)();
@@ -43,7 +43,7 @@ class TokenDump : public ScannerTest {
   }
 };
 
-TEST_F(TokenDump, LineMarkersSetFileAndLine) {
+TEST_F(ScanTokens, LineMarkersSetFileAndLine) {
   run({
           // The preprocessor's output starts with a newline and the first marker.
           {"\n#  1  \"a.velk\"\nreg r;\n  r", "REG@a.velk:1 REGNAME:r@a.velk:1 ';'@a.velk:1 REGNAME:r@a.velk:2"},
@@ -69,7 +69,7 @@ TEST_F(TokenDump, LineMarkersSetFileAndLine) {
       true);
 }
 
-TEST_F(TokenDump, Comments) {
+TEST_F(ScanTokens, Comments) {
   run({
           // Comments do not nest: the first "*/" ends it.
           {"/* a /* b */ 1 */", "INTEGER:1 '*' '/'"},
@@ -82,7 +82,7 @@ TEST_F(TokenDump, Comments) {
       false);
 }
 
-TEST_F(TokenDump, Numbers) {
+TEST_F(ScanTokens, Numbers) {
   run({
           {"0d5", "VALUE:0101"},
           {"0D1_0", "VALUE:0001010"},
@@ -119,7 +119,7 @@ TEST_F(TokenDump, Numbers) {
       false);
 }
 
-TEST_F(TokenDump, KeywordsAndNames) {
+TEST_F(ScanTokens, KeywordsAndNames) {
   run({
           {"reg regs", "REG REGNAME:regs"},
           {"input a; a", "INPUT INPUTNAME:a ';' INPUTNAME:a"},
@@ -153,7 +153,7 @@ TEST_F(TokenDump, KeywordsAndNames) {
       false);
 }
 
-TEST_F(TokenDump, BracketsFollowDeclarationMode) {
+TEST_F(ScanTokens, BracketsFollowDeclarationMode) {
   run({
           {"reg r[8]; r[3]", "REG REGNAME:r BITLEFT INTEGER:8 BITRIGHT ';' REGNAME:r IDXLEFT INTEGER:3 IDXRIGHT"},
           // Declaration mode is back on after the width.
@@ -167,7 +167,7 @@ TEST_F(TokenDump, BracketsFollowDeclarationMode) {
       false);
 }
 
-TEST_F(TokenDump, InstanceContexts) {
+TEST_F(ScanTokens, InstanceContexts) {
   run({
           {"u1.data", "SUBMODULENAME:u1 '.' INPUTNAME:data"},
           // A blank ends the context before the point.
@@ -188,6 +188,9 @@ TEST_F(TokenDump, InstanceContexts) {
           {"Mod v3[4];", "MODULENAME:Mod SUBMODULENAME:v3 BITLEFT INTEGER:4 BITRIGHT ';'"},
           {"u1[2].data", "SUBMODULENAME:u1 IDXLEFT INTEGER:2 IDXRIGHT '.' INPUTNAME:data"},
           {"u1[w+1].data", "SUBMODULENAME:u1 IDXLEFT TERMNAME:w '+' INTEGER:1 IDXRIGHT '.' INPUTNAME:data"},
+          // "]." is a closing bracket and a point, also where no MODB was pushed.
+          {"u1.f(w[1].q)",
+           "SUBMODULENAME:u1 '.' FUNC_IN_NAME:f '(' TERMNAME:w IDXLEFT INTEGER:1 IDXRIGHT '.' OUTPUTNAME:q ')'"},
           {"u1._time", "SUBMODULENAME:u1 '.' ERROR"},
           {"u1.f(_time)", "SUBMODULENAME:u1 '.' FUNC_IN_NAME:f '(' VTIME ')'"},
           {"s.x", "STRUCTNAME:s '.' TAGMEMBER:x"},
@@ -205,10 +208,10 @@ TEST_F(TokenDump, InstanceContexts) {
           {"reg .attribute(.clock = ck, .reset = rs)",
            "REG ATTRIBUTE '(' ATRCLOCK '=' INPUTNAME:ck ERROR ATRRESET '=' INPUTNAME:rs ')'"},
       },
-      false, &TokenDump::design);
+      false, &ScanTokens::design);
 }
 
-TEST_F(TokenDump, StringsKeepTheirText) {
+TEST_F(ScanTokens, StringsKeepTheirText) {
   run({
           {"_display(\"a  b\")", "DISPLAY '(' STRING:\"a  b\" ')'"},
           {"\"a b\tc\"", "STRING:\"a b\tc\""},
@@ -230,13 +233,13 @@ TEST_F(TokenDump, StringsKeepTheirText) {
       false);
 }
 
-TEST_F(TokenDump, TimeUsedCountsTimeAndInit) {
+TEST_F(ScanTokens, TimeUsedCountsTimeAndInit) {
   design();
   dump("_time _init u1.f(_time)");
   EXPECT_EQ(time_used, 3);
 }
 
-TEST_F(TokenDump, ContextsLeaveTheModuleStackEmpty) {
+TEST_F(ScanTokens, ContextsLeaveTheModuleStackEmpty) {
   design();
   for (const char* source : {"u1.f(w, q) + 1", "fi(u1.q) 1", "(s.x) + 1", "(S)(a + b).x", "Mod v1(W = 8), v2;",
                              "u1[2].data "}) {
@@ -246,7 +249,25 @@ TEST_F(TokenDump, ContextsLeaveTheModuleStackEmpty) {
   }
 }
 
-TEST_F(TokenDump, NearTextIsTheLastTokenText) {
+TEST_F(ScanTokens, DeepParenthesesGrowTheStartConditionStack) {
+  design();
+  const int depth = 200;
+  std::string text = "u1.f" + std::string(depth, '(') + "q" + std::string(depth, ')') + " 1";
+  std::string expected = "SUBMODULENAME:u1 '.' FUNC_IN_NAME:f";
+  for (int i = 0; i < depth; ++i) expected += " '('";
+  expected += " OUTPUTNAME:q";
+  for (int i = 0; i < depth; ++i) expected += " ')'";
+  EXPECT_EQ(dump(text), expected + " INTEGER:1");
+  EXPECT_EQ(paren_depth, 0);
+  EXPECT_EQ(velk_mod_depth(), 0);
+}
+
+TEST_F(ScanTokens, ZeroByteIsAnUnknownCharacter) {
+  EXPECT_EQ(dump(std::string("1\0 2", 4)), "INTEGER:1 ERROR INTEGER:2");
+  EXPECT_EQ(messages(), ":1:L8009:Unknown character near ()\n");
+}
+
+TEST_F(ScanTokens, NearTextIsTheLastTokenText) {
   dump("reg abc");
   EXPECT_EQ(near_text, "abc");
   dump("_display(\"a  b\"");

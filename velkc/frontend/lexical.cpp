@@ -80,11 +80,16 @@ tree_node* sized_constant(const char* text) {
     if (width > max_constant_width) too_wide = true;
   }
   tree_node* value = bits_of_base(p[1], p + 2);
+  // A refused width leaves the digits at their own width: the parse goes on
+  // with a well-formed constant, and the error fails the run.
   if (too_wide) {
     report_errorf("L8018:Constant width too large (at most %d bits)", max_constant_width);
     return value;
   }
-  if (width == 0) report_error("L8014:Zero bit constant");
+  if (width == 0) {
+    report_error("L8014:Zero bit constant");
+    return value;
+  }
   return resize_constant(value, static_cast<int>(width));
 }
 

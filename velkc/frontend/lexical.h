@@ -53,8 +53,9 @@ constexpr int max_constant_width = 1 << 24;
 // "0d..", "0b..", "0o..", "0x.."/"0h..": the bit-string literal of the digits
 // after the two-character prefix.
 tree_node* prefixed_constant(const char* text);
-// "<width>'<base><digits>": the digits resized to the width (L8014 for a
-// width of 0, L8018 for one past max_constant_width).
+// "<width>'<base><digits>": the digits resized to the width. A width of 0
+// (L8014) or past max_constant_width (L8018) is reported and the digits keep
+// their own width.
 tree_node* sized_constant(const char* text);
 // "'<base><digits>": the digits' own width.
 tree_node* unsized_constant(const char* text);
