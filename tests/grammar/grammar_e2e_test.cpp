@@ -221,6 +221,18 @@ const e2e_case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, GrammarRuns, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Three modules, a structure and parameters using every construct of the
+// language, under each output setting that changes what the grammar builds.
+TEST(GrammarDesign, EveryConstructParsesCleanly) {
+  const std::string design = read_file(GRAMMAR_FIXTURES "/design.velk");
+  ASSERT_FALSE(design.empty());
+  for (const char* output : {"-dump", "-vhdl"}) {
+    run_result r = grammar_test::run_on_source(VELKC_PATH, design, {output});
+    EXPECT_EQ(messages(r), "") << output;
+    EXPECT_EQ(r.status, 0) << output;
+  }
+}
+
 // Under -d the parser traces its work on standard error, and the first error
 // ends the run.
 TEST(GrammarTrace, DebugTracesTheParseAndStopsAtTheFirstError) {
