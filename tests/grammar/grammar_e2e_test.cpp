@@ -119,6 +119,14 @@ const e2e_case cases[] = {
      "module a {\n  reg r;\n  wire w;\n}\nmodule b {\n  reg r;\n  wire w;\n}\n",
      {}, 0, ""},
 
+    {"InterfaceModulesHaveNoClockAndReset",
+     "declare i interface {\n  input a;\n}\ndeclare s simulation {\n  input a;\n}\n" + declare_m +
+         "module m {\n  i ui;\n  s us;\n  func go {\n    ui.a = a;\n    us.m_clock = a;\n    us.p_reset = a;\n"
+         "    ui.m_clock = a;\n  }\n}\n",
+     {}, 1,
+     "t.velk:19:L8001:Undefined terminal near (m_clock)\n"
+     "t.velk:19:B0000:syntax error, unexpected ERROR, expecting INPUTNAME or INOUTNAME or FUNC_IN_NAME near (m_clock)\n"},
+
     // ---- expressions
     {"IntegerLiteralAsRightOperand",
      module_m("  reg r[4];", "    q = a + 1;\n    q = a & 3;\n    r := r - 1;\n    q = a << 2;\n    q = a == 1;\n"), {}, 0,
