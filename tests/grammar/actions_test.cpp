@@ -9,6 +9,7 @@
 
 #include "diagnostics.h"
 #include "grammar_actions.h"
+#include "lower.h"
 #include "settings.h"
 #include "symbols.h"
 #include "tokens.h"
@@ -175,6 +176,28 @@ TEST_F(GrammarActions, DeepTreesAreWalkedWithoutRecursion) {
   EXPECT_EQ(contains_goto(tree), 0);
   tree_node* copy = copy_tree_subst(op(NOTOP, {op(OP_ADD, {r, tree, nullptr})}), r, w);
   EXPECT_EQ(operand(operand(copy, 0), 0), w);
+}
+
+TEST_F(GrammarActions, AttributeListsNameClockResetAndFlags) {
+  symbol_entry* c1 = entry("c1", SYM_INPUT);
+  symbol_entry* c2 = entry("c2", SYM_INPUT);
+  symbol_entry* rs = entry("rs", SYM_INPUT);
+  symbol_entry* clock = nullptr;
+  symbol_entry* reset = nullptr;
+  // .clock = c1 .rev_clk .clock = c2 .reset = rs .latch .ram: the last clock wins.
+  tree_node* list = nullptr;
+  for (tree_node* attribute : {op(RAM, {}), op(LATCH, {}), op(ATRRESET, {rs}), op(ATRCLOCK, {c2}), op(REVCLK, {}),
+                               op(ATRCLOCK, {c1})})
+    list = op(OP_LIST, {attribute, list});
+  EXPECT_EQ(apply_attributes(list, &clock, &reset), static_cast<unsigned>(FLAG_REV_CLK | FLAG_LATCH | FLAG_RAM));
+  EXPECT_EQ(clock, c2);
+  EXPECT_EQ(reset, rs);
+  EXPECT_EQ(c1->flags & (FLAG_CLOCK | FLAG_REFERENCED), static_cast<unsigned>(FLAG_CLOCK | FLAG_REFERENCED));
+  EXPECT_EQ(rs->flags & FLAG_RESET, static_cast<unsigned>(FLAG_RESET));
+  // A declared input marked as the clock itself names no other entry.
+  symbol_entry* kept = c1;
+  EXPECT_EQ(apply_attributes(op(OP_LIST, {op(ATRCLOCK, {}), nullptr}), &kept, &reset), 0u);
+  EXPECT_EQ(kept, c1);
 }
 
 TEST_F(GrammarActions, PackedStructureValues) {
