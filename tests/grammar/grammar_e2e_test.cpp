@@ -131,6 +131,8 @@ const e2e_case cases[] = {
     {"IntegerLiteralAsRightOperand",
      module_m("  reg r[4];", "    q = a + 1;\n    q = a & 3;\n    r := r - 1;\n    q = a << 2;\n    q = a == 1;\n"), {}, 0,
      ""},
+    {"CharacterOutsideTheGrammarIsAnInvalidToken", module_m("", "    q = a \\ a;\n"), {}, 1,
+     "t.velk:9:B0000:syntax error, unexpected invalid token, expecting ';' near (\\)\n"},
     {"IntegerLiteralAsLeftOperandIsASyntaxError", module_m("", "    q = 1 + a;\n"), {}, 1,
      "t.velk:9:B0000:syntax error, unexpected INPUTNAME near (a)\n"},
     {"ParamIntWithoutValueInAWidth",
