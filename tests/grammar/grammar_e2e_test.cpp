@@ -119,10 +119,20 @@ const e2e_case cases[] = {
      "module a {\n  reg r;\n  wire w;\n}\nmodule b {\n  reg r;\n  wire w;\n}\n",
      {}, 0, ""},
 
+    {"InterfaceModulesHaveNoClockAndReset",
+     "declare i interface {\n  input a;\n}\ndeclare s simulation {\n  input a;\n}\n" + declare_m +
+         "module m {\n  i ui;\n  s us;\n  func go {\n    ui.a = a;\n    us.m_clock = a;\n    us.p_reset = a;\n"
+         "    ui.m_clock = a;\n  }\n}\n",
+     {}, 1,
+     "t.velk:19:L8001:Undefined terminal near (m_clock)\n"
+     "t.velk:19:B0000:syntax error, unexpected ERROR, expecting INPUTNAME or INOUTNAME or FUNC_IN_NAME near (m_clock)\n"},
+
     // ---- expressions
     {"IntegerLiteralAsRightOperand",
      module_m("  reg r[4];", "    q = a + 1;\n    q = a & 3;\n    r := r - 1;\n    q = a << 2;\n    q = a == 1;\n"), {}, 0,
      ""},
+    {"CharacterOutsideTheGrammarIsAnInvalidToken", module_m("", "    q = a \\ a;\n"), {}, 1,
+     "t.velk:9:B0000:syntax error, unexpected invalid token, expecting ';' near (\\)\n"},
     {"IntegerLiteralAsLeftOperandIsASyntaxError", module_m("", "    q = 1 + a;\n"), {}, 1,
      "t.velk:9:B0000:syntax error, unexpected INPUTNAME near (a)\n"},
     {"ParamIntWithoutValueInAWidth",
@@ -220,6 +230,18 @@ const e2e_case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, GrammarRuns, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Three modules, a structure and parameters using every construct of the
+// language, under each output setting that changes what the grammar builds.
+TEST(GrammarDesign, EveryConstructParsesCleanly) {
+  const std::string design = read_file(GRAMMAR_FIXTURES "/design.velk");
+  ASSERT_FALSE(design.empty());
+  for (const char* output : {"-dump", "-vhdl"}) {
+    run_result r = grammar_test::run_on_source(VELKC_PATH, design, {output});
+    EXPECT_EQ(messages(r), "") << output;
+    EXPECT_EQ(r.status, 0) << output;
+  }
+}
 
 // Under -d the parser traces its work on standard error, and the first error
 // ends the run.

@@ -1,9 +1,11 @@
 // velkc with a hook that prints every tree the grammar hands to the lowering,
 // one per line on standard output, before the tree is lowered: the line of the
-// tree's top node, the tree, and after a module the count of _time uses.
+// tree's top node, the tree, after a module the count of _time uses, and the
+// text of the last token the scanner had read by then.
 #include <cstdio>
 #include <string>
 
+#include "diagnostics.h"
 #include "driver.h"
 #include "grammar_actions.h"
 #include "tokens.h"
@@ -57,6 +59,7 @@ void print_statement(tree_node* stmt) {
   std::string text = stmt ? "L" + std::to_string(stmt->line) + " " : "";
   print_tree(stmt, text);
   if (is_opcode(stmt, MODULE)) text += " time_used=" + std::to_string(time_used);
+  text += " near=(" + near_text + ")";
   std::printf("%s\n", text.c_str());
   std::fflush(stdout);
 }

@@ -1,6 +1,7 @@
 // The trees the grammar hands to the lowering, printed by velkc_tree_dump:
-// "L<line> <tree>" per statement, operators as (NAME operands...), "_" for a
-// null operand, "'" before bit strings, I: and R: on constant expressions.
+// "L<line> <tree> near=(<last token read>)" per statement, operators as
+// (NAME operands...), "_" for a null operand, "'" before bit strings, I: and
+// R: on constant expressions.
 // List shapes and the order of generated names are what the lowering depends
 // on, so they are compared exactly.
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(TreeShape, DeclarationListsAndKeywordLine) {
   // list is a forward chain; the node carries the declare keyword's line.
   EXPECT_EQ(t[0],
             "L1 (DECLARE m (; (; (; _ (INPUT (, (, _ (TERM b 1)) (TERM a 4)))) (OUTPUT (, _ (TERM q 1)))) "
-            "(FUNC_IN (, _ go))))");
+            "(FUNC_IN (, _ go)))) near=(})");
 }
 
 TEST(TreeShape, ModuleActionsAndFacilities) {
@@ -75,7 +76,21 @@ TEST(TreeShape, ModuleActionsAndFacilities) {
   // chain; the module node carries the module keyword's line.
   EXPECT_EQ(t[1],
             "L6 (MODULE m _ (; (; _ (BUS (, _ (TERM w 1)))) (REG (, (, _ (TERM r 4)) (TERM s 1)))) _ _ "
-            "(; _ (FUNC go (PAR _ (; (; _ (= q b)) (SETREG r a))))) _) time_used=0");
+            "(; _ (FUNC go (PAR _ (; (; _ (= q b)) (SETREG r a))))) _) time_used=0 near=(})");
+}
+
+// Each description is lowered before the scanner reads the keyword of the
+// next one (which empties the module-local symbol lists).
+TEST(TreeShape, DescriptionsAreHandedOverBeforeTheNextIsRead) {
+  std::vector<std::string> t = trees("param_int P = 1;\nstruct s {\n  f;\n};\n" + declare_m +
+                                     "module m {\n  func go { q = a; }\n}\n"
+                                     "declare n {\n  input i;\n}\nmodule n {\n  reg r;\n}\n");
+  ASSERT_EQ(t.size(), 6u);
+  const char* const last_tokens[] = {"near=(;)", "near=(;)", "near=(})", "near=(})", "near=(})", "near=(})"};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    std::size_t end = t[i].size() - std::string(last_tokens[i]).size();
+    EXPECT_EQ(t[i].substr(end), last_tokens[i]) << t[i];
+  }
 }
 
 TEST(TreeShape, BinaryOperatorPrecedence) {
@@ -180,7 +195,7 @@ TEST(TreeShape, RandomUnderVerilogIsARegisterLoweredAtOnce) {
   std::vector<std::string> t =
       trees(declare_m + "module m {\n  wire w[32];\n  func go { w = _random; }\n}\n", {});
   ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(t[1], "L8 (SETREG _reg_0 (RANDOM _))");
+  EXPECT_EQ(t[1], "L8 (SETREG _reg_0 (RANDOM _)) near=(_random)");
   EXPECT_NE(t[2].find("(= w _reg_0)"), std::string::npos) << t[2];
   EXPECT_EQ(action_of("  wire w[32];", "w = _random;"), "(= w (RANDOM _))") << "under -dump";
 }
@@ -203,7 +218,7 @@ TEST(TreeShape, StructureInstancesAndPackedInitialValue) {
                                      "module m {\n  pt reg v[2], p = {1, 2};\n  pt wire z;\n"
                                      "  func go { p.x := a; z = 12'h123; }\n}\n");
   ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(t[0], "L4 (STRUCT pt (, (, _ (TERM x 4)) (TERM y 8)))");
+  EXPECT_EQ(t[0], "L4 (STRUCT pt (, (, _ (TERM x 4)) (TERM y 8))) near=(;)");
   // The first member in the most significant bits; the instances stand
   // newest first, an array's elements after its first one.
   EXPECT_NE(t[2].find("(; (; (; _ (STRUCTNAME pt p (REG) '000100000010)) (STRUCTNAME pt v (REG) _)) "
@@ -212,6 +227,23 @@ TEST(TreeShape, StructureInstancesAndPackedInitialValue) {
       << t[2];
   EXPECT_NE(t[2].find("(SETREG p x a)"), std::string::npos) << t[2];
   EXPECT_NE(t[2].find("(= (STRUCT z) '000100100011)"), std::string::npos) << t[2];
+}
+
+TEST(TreeShape, EveryArrayElementStartsFromTheWholeInitialiser) {
+  std::vector<std::string> t = trees("struct pt {\n  x[4];\n  y[8];\n};\n" + declare_m +
+                                     "module m {\n  pt reg v[2] = {1, 2};\n  func go { q = a; }\n}\n");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NE(t[2].find("(; (; _ (STRUCTNAME pt v (REG) '000100000010)) (STRUCTNAME pt v_1 (REG) '000100000010))"),
+            std::string::npos)
+      << t[2];
+}
+
+TEST(TreeShape, LongInstanceNamesAreKeptWhole) {
+  const std::string name(300, 'u');
+  std::vector<std::string> t =
+      trees("declare sub {\n  input i;\n}\n" + declare_m + "module m {\n  sub " + name + "[2];\n  func go { q = a; }\n}\n");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NE(t[2].find("(SUBMODULE sub (, (, _ " + name + "_1) " + name + "))"), std::string::npos) << t[2];
 }
 
 TEST(TreeShape, StatementRecoveryLeavesANullAction) {

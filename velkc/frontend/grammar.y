@@ -23,9 +23,6 @@
 }
 
 %code {
-#include <cstring>
-
-#include "consteval.h"
 #include "driver.h"
 #include "settings.h"
 #include "tokens.h"
