@@ -124,7 +124,9 @@ TEST(Driver, OutputWriteErrorIsNotSuccess) {
 TEST(Driver, DebugPrintsRevisionLineBeforeFormFeed) {
   run_result r = velkc({"-d"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(std::regex_match(r.err, std::regex("VELK CORE \\(version=20250428, build=101\\)\n:1:.*pelmor.* near \\(\\)\n\f\n")))
+  EXPECT_TRUE(std::regex_match(r.err, std::regex("VELK CORE \\(version=20250428, build=101\\)\n:1:.*pelmor.* near \\(\\)\n\f\n"
+                                          // the scanner's own line at the end of the input
+                                          "\\$Id: velk\\.l .*\\$\n")))
       << r.err;
 }
 

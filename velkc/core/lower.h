@@ -4,7 +4,20 @@
 
 struct tree_node;
 
+// The module or circuit definition being generated (set by generate_module).
+extern tree_node* cur_module_node;
+
 // Returns non-zero once an error is pending (callers stop).
 int lower_stmt(tree_node* stmt, tree_node* guard);
 // Lowers, checks and writes one module or circuit definition.
 int generate_module(tree_node* module_node, tree_node* guard);
+// Connects the nets of submodule clock and reset inputs that the source left
+// open to the module's clock and reset.
+void hookup_sub_clock_reset();
+
+struct symbol_entry;
+// Applies a register attribute list (a right-nested list) to a clock and a
+// reset: returns the flag bits it names and replaces the clock or reset it
+// names. Used by the lowering of declarations and by the grammar's structure
+// instances.
+unsigned apply_attributes(tree_node* attributes, symbol_entry** clock, symbol_entry** reset);

@@ -43,6 +43,15 @@ symbol_entry* temp_net_for_expr(tree_node* expr);
 int guards_overlap(tree_node* a, tree_node* b);
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
 
+// ---- Shared by the control and stage lowerings ----
+// One assignment (opcode '=' or SETREG) per argument, named or positional,
+// with the given position current; with an instance, to its terminals.
+void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_node* guard, int line,
+                    const char* file, tree_node* instance);
+// FINISH outside any stage: drives the reset wire of the named proc, or of
+// the proc being defined.
+int lower_proc_finish(op_node* stmt, tree_node* guard);
+
 // ---- Declarations ----
 // Flag bits of an attribute list (right-nested OP_LIST cells); .clock and
 // .reset replace `clock` and `reset` (the last one written wins).

@@ -1,0 +1,171 @@
+// Module generation: lowers one module or circuit definition in a fixed
+// order, builds its state machine, checks its nets, connects submodule
+// clocks and resets, and hands the module to one writer. Modules are
+// generated one at a time in source order; nothing of a module is written
+// after an error.
+#include <cinttypes>
+#include <cstdint>
+
+#include "diagnostics.h"
+#include "lower.h"
+#include "lower_internal.h"
+#include "net_checks.h"
+#include "settings.h"
+#include "state_machines.h"
+#include "tokens.h"
+#include "velk_scanner.h"
+#include "writers.h"
+
+tree_node* cur_module_node = nullptr;
+
+namespace {
+
+// Width in bits of the counter behind _time.
+constexpr int time_counter_bits = 64;
+
+symbol_entry* module_symbol_of(op_node* node) {
+  tree_node* first = node->count > 0 ? operand(node, 0) : nullptr;
+  return is_symbol(first) ? as_symbol_entry(first) : nullptr;
+}
+
+// Lowers operands [from, to) of the module node; 1 after an error.
+int lower_operands(op_node* node, int from, int to) {
+  for (int i = from; i < to && i < node->count; ++i) {
+    lower_stmt(operand(node, i), const_one);
+    if (error_flag) return 1;
+  }
+  return 0;
+}
+
+// -regreport: register and memory bits of the module, counted in 64 bits so
+// that large memories cannot overflow the sums.
+void print_register_report(const symbol_entry* module) {
+  int64_t register_bits = 0;
+  int64_t memory_bits = 0;
+  for (symbol_entry* list : symbol_tables())
+    for (symbol_entry* e = list; e; e = e->next) {
+      near_text = e->name;
+      if (is_register_class(e->sym_class)) register_bits += e->width;
+      if (e->sym_class == SYM_MEM) memory_bits += static_cast<int64_t>(e->width) * e->depth;
+    }
+  std::fprintf(info_stream, "module %s -> REG:%" PRId64 " bit, MEM:%" PRId64 " bit\n", module->name, register_bits,
+               memory_bits);
+  std::fflush(info_stream);
+}
+
+// The 64-bit _time register, counting up by one every clock.
+void add_time_counter() {
+  symbol_entry* time = add_symbol("_time");
+  time->sym_class = SYM_REG_TIME;
+  time->width = time_counter_bits;
+  time->clock = module_clock();
+  time->reset = module_reset();
+  time->value = zero_bits(time_counter_bits);
+  tree_node* next = make_node(OP_ADD, {time, one_bits(time_counter_bits)});
+  lower_stmt(make_node(SETREG, {time, next}), const_one);
+}
+
+void call_writer(tree_node* node) {
+  if (out_systemc) {
+    write_systemc_module(node, const_one);
+  } else if (out_vhdl) {
+    // The VHDL preparation passes (literal nets, split selectors) belong to
+    // the VHDL writer, which is not part of this build: its stand-in refuses
+    // the module before anything would read their result.
+    write_vhdl_module(node, const_one);
+  } else if (out_verilog) {
+    write_verilog_module(node, const_one);
+  } else if (opt_sfl2velk) {
+    write_velk_declare(node, const_one);
+  } else if (opt_velk2sfl) {
+    write_sfl_module(node, const_one);
+  }
+}
+
+}  // namespace
+
+void hookup_sub_clock_reset() {
+  symbol_entry* clock = find_symbol(clock_name.c_str());
+  symbol_entry* reset = find_symbol(reset_name.c_str());
+  for (symbol_entry* list : symbol_tables())
+    for (symbol_entry* e = list; e; e = e->next) {
+      if (e->sym_class != SYM_WIRE || e->definition) continue;
+      if (e->flags & FLAG_SUB_CLOCK) {
+        if (!clock) {
+          report_errorf("AA116:clock_name is not defined for %s", e->name);
+          return;
+        }
+        lower_stmt(make_node(OP_ASSIGN, {e, clock}), const_one);
+      }
+      if (e->flags & FLAG_SUB_RESET) {
+        if (!reset) {
+          report_errorf("AA117:reset_name is not defined for %s", e->name);
+          return;
+        }
+        lower_stmt(make_node(OP_ASSIGN, {e, reset}), const_one);
+      }
+    }
+}
+
+int generate_module(tree_node* module_node, tree_node* /*guard*/) {
+  if (!is_op_kind(module_node)) internal_error(module_node, "module node expected");
+  op_node* node = as_op(module_node);
+  symbol_entry* module = module_symbol_of(node);
+  if (!module) internal_error(module_node, "module symbol expected");
+
+  state_count = 0;
+  if (velk_input && (module->flags & FLAG_INTERFACE)) report_warning("AI115:module sentence for <interface> module");
+  if (velk_input && !module->declaration) {
+    near_text = module->name;
+    report_error("AA010:no declare statement module");
+    return -1;
+  }
+  if (opt_verbose) {
+    std::fprintf(info_stream, "Generating MODULE(%s)\n", module->name);
+    std::fflush(info_stream);
+  }
+
+  cur_state_machine = new_state_machine();
+  tree_node* facilities = node->count > 2 ? operand(node, 2) : nullptr;
+  if (has_statename_decl(facilities)) {
+    machine_owns_states = 1;
+    as_op(cur_state_machine)->operands[MACHINE_REGISTER] = new_control_register();
+  } else {
+    machine_owns_states = 0;
+  }
+  cur_module_node = module_node;
+
+  // Declarations first, then the machine's codes, then behaviour: every
+  // state block and goto finds its constant already coded.
+  if (lower_operands(node, 0, 3)) return -1;
+  if (state_count != 0) {
+    op_node* machine = as_op(cur_state_machine);
+    build_state_machine(machine->operands[MACHINE_FIRST], machine->operands[MACHINE_STATES]);
+  }
+  if (lower_operands(node, 3, node->count)) return -1;
+
+  if (module->saved_lists) {
+    near_text = module->name;
+    report_error("AA097:module redefined");
+  }
+  module->saved_lists = make_node(OP_PAIR, {module_terminals, local_symbols});
+
+  if (opt_regreport) print_register_report(module);
+  run_net_checks();
+  hookup_sub_clock_reset();
+  if (error_flag) return -1;
+
+  // Made after the checks and the register report, which do not see it.
+  if (time_used) {
+    add_time_counter();
+    if (error_flag) return -1;
+  }
+
+  call_writer(module_node);
+  if (opt_verbose) {
+    std::fprintf(info_stream, "MODULE(%s) FINISHED\n", module->name);
+    std::fflush(info_stream);
+  }
+  time_used = 0;
+  return error_flag ? -1 : 0;
+}

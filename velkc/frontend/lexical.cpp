@@ -1,0 +1,96 @@
+#include "lexical.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "../core/diagnostics.h"
+#include "../core/tree.h"
+
+int comment_depth = 0;
+
+namespace {
+
+constexpr int scanner_failure_status = 2;
+constexpr int decimal_base = 10;
+
+// The bit-string constructor of a base letter (d, b, o, h or x in either case).
+tree_node* bits_of_base(char base, const char* digits) {
+  switch (base) {
+    case 'd':
+    case 'D':
+      return bits_from_decimal(digits);
+    case 'b':
+    case 'B':
+      return bits_from_binary(digits);
+    case 'o':
+    case 'O':
+      return bits_from_octal(digits);
+    default:  // h, H, x, X: the patterns admit no other letter
+      return bits_from_hex(digits);
+  }
+}
+
+}  // namespace
+
+void scanner_failure(const char* message) {
+  std::fflush(info_stream);
+  std::fprintf(stderr, "%s\n", message);
+  std::fflush(stderr);
+  std::exit(scanner_failure_status);
+}
+
+void count_newline() {
+  if (cur_line < std::numeric_limits<int>::max()) ++cur_line;
+}
+
+void count_newlines(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (text[i] == '\n') count_newline();
+}
+
+void marker_line(const char* digits) {
+  long long value = 0;
+  for (const char* p = digits; *p >= '0' && *p <= '9'; ++p) {
+    value = value * decimal_base + (*p - '0');
+    if (value > std::numeric_limits<int>::max()) {
+      report_error("L8019:Line number of line marker too large");
+      return;
+    }
+  }
+  // The marker names the line after it; the newline that ends it counts 1.
+  cur_line = static_cast<int>(value) - 1;
+}
+
+void marker_file(const char* text, std::size_t length) {
+  // The lexeme runs from the first to the last double quote on the line.
+  cur_file = intern_file_name(std::string(text + 1, length - 2));
+}
+
+tree_node* prefixed_constant(const char* text) { return bits_of_base(text[1], text + 2); }
+
+tree_node* sized_constant(const char* text) {
+  long long width = 0;
+  const char* p = text;
+  bool too_wide = false;
+  for (; *p != '\''; ++p) {
+    if (too_wide) continue;  // the value is no longer needed, only the quote
+    width = width * decimal_base + (*p - '0');
+    if (width > max_constant_width) too_wide = true;
+  }
+  tree_node* value = bits_of_base(p[1], p + 2);
+  // A refused width leaves the digits at their own width: the parse goes on
+  // with a well-formed constant, and the error fails the run.
+  if (too_wide) {
+    report_errorf("L8018:Constant width too large (at most %d bits)", max_constant_width);
+    return value;
+  }
+  if (width == 0) {
+    report_error("L8014:Zero bit constant");
+    return value;
+  }
+  return resize_constant(value, static_cast<int>(width));
+}
+
+tree_node* unsized_constant(const char* text) { return bits_of_base(text[1], text + 2); }

@@ -1,0 +1,61 @@
+// The lexical rules that both scanners share: start-condition numbers, line
+// markers, newline counting, numeric literal construction and the failures
+// that end the run with status 2.
+#pragma once
+
+#include <cstddef>
+
+struct tree_node;
+
+// Start conditions by number. 0..8 mean the same in both scanners (1 is never
+// entered); 9..14 exist only in the Velk scanner. The numbers show in the
+// debug traces, so each scanner declares its conditions in this order.
+enum scan_condition : int {
+  SC_INITIAL = 0,
+  SC_UNUSED = 1,
+  SC_MARKNUM = 2,
+  SC_MARKTAIL = 3,
+  SC_BLOCK_COMMENT = 4,
+  SC_MODS = 5,
+  SC_MODA = 6,
+  SC_MODP = 7,
+  SC_MODPA = 8,
+  SC_MODB = 9,
+  SC_TAGS = 10,
+  SC_ATTR = 11,
+  SC_ATTRPA = 12,
+  SC_STRLIT = 13,
+  SC_STRESC = 14,
+};
+
+// Open block comments; both scanners count them, only SFL nests.
+extern int comment_depth;
+
+// A scanner failure: the text on standard error and the run ends with status 2.
+[[noreturn]] void scanner_failure(const char* message);
+
+// One newline read: cur_line moves on (it stops at the largest int rather
+// than overflow).
+void count_newline();
+// Every newline inside a lexeme that the newline rule does not see.
+void count_newlines(const char* text, std::size_t length);
+
+// Line marker: the digits (followed by blanks) name the line that follows the
+// marker; a number past the int range is refused (L8019) and the line kept.
+void marker_line(const char* digits);
+// Line marker: the quoted file name, quotes included in `text`.
+void marker_file(const char* text, std::size_t length);
+
+// Width limit of a sized constant: the literal is built with this many bit
+// characters, so the limit keeps one literal to a few megabytes.
+constexpr int max_constant_width = 1 << 24;
+
+// "0d..", "0b..", "0o..", "0x.."/"0h..": the bit-string literal of the digits
+// after the two-character prefix.
+tree_node* prefixed_constant(const char* text);
+// "<width>'<base><digits>": the digits resized to the width. A width of 0
+// (L8014) or past max_constant_width (L8018) is reported and the digits keep
+// their own width.
+tree_node* sized_constant(const char* text);
+// "'<base><digits>": the digits' own width.
+tree_node* unsized_constant(const char* text);
