@@ -53,9 +53,6 @@ void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_nod
 int lower_proc_finish(op_node* stmt, tree_node* guard);
 
 // ---- Declarations ----
-// Flag bits of an attribute list (right-nested OP_LIST cells); .clock and
-// .reset replace `clock` and `reset` (the last one written wins).
-uint32_t apply_attributes(tree_node* attributes, symbol_entry*& clock, symbol_entry*& reset);
 // The clock and reset inputs of the module being defined (null when the
 // module has none, as an interface module): registers take these rather
 // than the inputs of whichever declare block was read last.
