@@ -179,8 +179,10 @@ TEST_F(elaboration, negation) {
   EXPECT_EQ(as_symbol(wide)->width, 4);
   EXPECT_EQ(show(terms(as_symbol(wide))[0].value), "OP_SUB('0000',CONCAT('000'," + net(n + 1) + "))");
   cur_line = 6;
+  int before = next_temp();
   EXPECT_EQ(elab(op(OP_SUB, {p})), p);
   EXPECT_EQ(messages(), "top.velk:6:AW069:Warning: Operand width unmatch near (p)\n");
+  EXPECT_EQ(next_temp(), before + 1) << "no net without a driver is left behind";
 }
 
 TEST_F(elaboration, shifts_by_constants) {
