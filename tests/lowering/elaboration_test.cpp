@@ -264,6 +264,26 @@ TEST_F(elaboration, vhdl_comparisons_and_products) {
   EXPECT_NE(messages().find("AA004:vasy does not support *"), std::string::npos);
 }
 
+TEST_F(elaboration, conditional_values) {
+  symbol_entry* a = local("a", SYM_INPUT, 4);
+  symbol_entry* b = local("b", SYM_INPUT, 4);
+  symbol_entry* c = local("c", SYM_INPUT, 1);
+  int n = next_temp();
+  tree_node* r = elab(op(IF, {c, a, num(3)}));
+  EXPECT_EQ(show(r), net(n));
+  EXPECT_EQ(as_symbol(r)->width, 4);
+  std::vector<guarded> t = terms(as_symbol(r));
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(show(t[0].value), "'0011'");
+  EXPECT_EQ(t[1].value, a);
+  EXPECT_EQ(elab(op(IF, {num(1), a, b})), a);
+  EXPECT_EQ(elab(op(IF, {num(0), a, b})), b);
+  EXPECT_EQ(messages(), "");
+  cur_line = 4;
+  elab(op(IF, {c, num(3), num(5)}));
+  EXPECT_NE(messages().find("top.velk:4:AA091:Cannot assume operand width"), std::string::npos);
+}
+
 TEST_F(elaboration, an_increment_in_an_expression_assigns_the_register) {
   module_with_clock();
   symbol_entry* r = local("r", SYM_REG, 4);
