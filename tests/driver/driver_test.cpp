@@ -124,9 +124,11 @@ TEST(Driver, OutputWriteErrorIsNotSuccess) {
 TEST(Driver, DebugPrintsRevisionLineBeforeFormFeed) {
   run_result r = velkc({"-d"});
   EXPECT_EQ(r.status, 0);
+  // The parser's trace follows the form feed; the scanner's own line comes
+  // when it reaches the end of the input.
   EXPECT_TRUE(std::regex_match(r.err, std::regex("VELK CORE \\(version=20250428, build=101\\)\n:1:.*pelmor.* near \\(\\)\n\f\n"
-                                          // the scanner's own line at the end of the input
-                                          "\\$Id: velk\\.l .*\\$\n")))
+                                          "Starting parse\n(.|\n)*"
+                                          "\\$Id: velk\\.l .*\\$\n(.|\n)*")))
       << r.err;
 }
 

@@ -12,7 +12,7 @@
 }
 
 %code top {
-#include "../core/diagnostics.h"
+#include "diagnostics.h"
 // The generated parser runs under another name: yyparse switches the trace on
 // first, so that even its first line follows -d.
 #define yyparse velk_grammar_parse
@@ -23,12 +23,9 @@
 }
 
 %code {
-#include <cstring>
-
-#include "../core/consteval.h"
-#include "../core/driver.h"
-#include "../core/settings.h"
-#include "../core/tokens.h"
+#include "driver.h"
+#include "settings.h"
+#include "tokens.h"
 #include "grammar_actions.h"
 
 // The grammar declares its tokens with the codes the rest of the compiler uses.

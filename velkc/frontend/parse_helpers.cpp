@@ -8,6 +8,7 @@
 #include "../core/consteval.h"
 #include "../core/diagnostics.h"
 #include "../core/tokens.h"
+#include "velk_scanner.h"
 
 int label_decl_count = 0;
 int state_decl_count = 0;
@@ -77,8 +78,9 @@ symbol_entry* label_temporary(bool marked) {
   return label;
 }
 
-tree_node* copy_op_node(const tree_node* tree, const tree_node* old_leaf, tree_node* new_leaf) {
-  const op_node* source = as_op(tree);
+// A new operator record like source (kind, position, opcode, operand count)
+// whose operands are still to be filled.
+op_node* blank_copy(const op_node* source) {
   op_node* copy = arena_new<op_node>();
   copy->kind = source->kind;
   copy->line = source->line;
@@ -86,9 +88,36 @@ tree_node* copy_op_node(const tree_node* tree, const tree_node* old_leaf, tree_n
   copy->opcode = source->opcode;
   copy->count = source->count;
   copy->operands = arena_array<tree_node*>(static_cast<std::size_t>(source->count));
-  for (int i = 0; i < source->count; ++i)
-    copy->operands[i] = copy_tree_subst(source->operands[i], old_leaf, new_leaf);
   return copy;
+}
+
+// Deep trees (long operator chains) are walked with a stack of their own, not
+// the call stack.
+tree_node* copy_op_tree(tree_node* tree, const tree_node* old_leaf, tree_node* new_leaf) {
+  struct pending {
+    const op_node* source;
+    op_node* copy;
+    int next;  // the next operand to fill
+  };
+  op_node* root = blank_copy(as_op(tree));
+  std::vector<pending> work{{as_op(tree), root, 0}};
+  while (!work.empty()) {
+    pending& top = work.back();
+    if (top.next == top.source->count) {
+      work.pop_back();
+      continue;
+    }
+    int i = top.next++;
+    tree_node* operand_node = top.source->operands[i];
+    if (operand_node && operand_node->kind == NODE_OP) {
+      op_node* copy = blank_copy(as_op(operand_node));
+      top.copy->operands[i] = copy;
+      work.push_back({as_op(operand_node), copy, 0});  // invalidates top
+    } else {
+      top.copy->operands[i] = operand_node == old_leaf ? new_leaf : operand_node;
+    }
+  }
+  return root;
 }
 
 }  // namespace
@@ -115,11 +144,15 @@ tree_node* wrap_par(tree_node* a, tree_node* b) {
 }
 
 int contains_goto(const tree_node* tree) {
-  if (!tree || tree->kind != NODE_OP) return 0;
-  if (as_op(tree)->opcode == GOTO) return 1;
-  const op_node* n = as_op(tree);
-  for (int i = 0; i < n->count; ++i)
-    if (contains_goto(n->operands[i])) return 1;
+  std::vector<const tree_node*> work{tree};
+  while (!work.empty()) {
+    const tree_node* n = work.back();
+    work.pop_back();
+    if (!n || n->kind != NODE_OP) continue;
+    const op_node* o = as_op(n);
+    if (o->opcode == GOTO) return 1;
+    for (int i = 0; i < o->count; ++i) work.push_back(o->operands[i]);
+  }
   return 0;
 }
 
@@ -127,7 +160,7 @@ tree_node* copy_tree_subst(tree_node* tree, const tree_node* old_leaf, tree_node
   if (!tree) return nullptr;
   if (tree->kind != NODE_OP) return tree == old_leaf ? new_leaf : tree;
   try {
-    return copy_op_node(tree, old_leaf, new_leaf);
+    return copy_op_tree(tree, old_leaf, new_leaf);
   } catch (const std::bad_alloc&) {
     report_fatal("YF005:out of memory");
   }

@@ -13,10 +13,6 @@
 // abandoned (its own message has already been reported).
 using action_result = std::optional<tree_node*>;
 
-// Raised wherever _time is read, so that the module gets its time counter
-// (kept by the Velk scanner).
-extern int time_used;
-
 // Label and state declarations read since the last clear of their marks.
 extern int label_decl_count;
 extern int state_decl_count;
