@@ -34,6 +34,9 @@ class control_test : public database_test {
     seq_prev_cond = nullptr;
     cur_module_node = nullptr;
     make_clock_reset();
+    // The shared constants exist from the first make_node on; statements
+    // below are lowered under const_one before they may have made one.
+    make_node(OP_LIST, {nullptr, nullptr});
   }
 
   // A forward chain of list cells (head = first element).

@@ -74,6 +74,23 @@ class lowering_test : public database_test {
     return out;
   }
 
+  static std::string opcode_name(int opcode) {
+    switch (opcode) {
+      case OP_SIZED: return "OP_SIZED";
+      case OP_MUL: return "OP_MUL";
+      case OP_ADD: return "OP_ADD";
+      case OP_LIST: return "OP_LIST";
+      case OP_SUB: return "OP_SUB";
+      case OP_PAIR: return "OP_PAIR";
+      case OP_DIV: return "OP_DIV";
+      case OP_COND: return "OP_COND";
+      case OP_SEQ: return "OP_SEQ";
+      case OP_SELECT: return "OP_SELECT";
+      case OP_ASSIGN: return "OP_ASSIGN";
+      default: return token_name(opcode);
+    }
+  }
+
   // Text form: symbols by name, bit strings in quotes, integers as numbers,
   // operators as NAME(operands), a null operand as "-".
   static std::string show(const tree_node* n) {
@@ -89,7 +106,7 @@ class lowering_test : public database_test {
       case NODE_OP:
       case NODE_INT_EXPR: {
         const op_node* o = as_op(n);
-        std::string name = token_name(o->opcode);
+        std::string name = opcode_name(o->opcode);
         std::string text = name + "(";
         for (int i = 0; i < o->count; ++i) text += (i ? "," : "") + show(o->operands[i]);
         return text + ")";

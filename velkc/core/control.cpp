@@ -182,8 +182,8 @@ int lower_proc_declaration(op_node* stmt) {
   proc->sym_class = SYM_REG_INIT;
   proc->width = 1;
   proc->value = const_zero;
-  proc->clock = cur_clock;
-  proc->reset = cur_reset;
+  proc->clock = module_clock();
+  proc->reset = module_reset();
   symbol_entry* set = make_control_net("_proc_%s_set", proc->name);
   symbol_entry* reset = make_control_net("_proc_%s_reset", proc->name);
   if (error_flag) return 1;
@@ -225,6 +225,24 @@ int lower_proc_activation(op_node* stmt, tree_node* guard) {
   return error_flag ? 1 : 0;
 }
 
+// FINISH outside any stage: ends the named proc, or the proc being defined.
+int finish_proc(op_node* stmt, tree_node* guard) {
+  symbol_entry* named = symbol_of(optional_operand(stmt, 0));
+  if (!named && !cur_proc) {
+    report_error("AA028:finish/relay outside stage or proc");
+    return 1;
+  }
+  const char* name = named ? named->name : cur_proc->name;
+  near_text = "finish";
+  symbol_entry* reset = find_generated("_proc_%s_reset", name);
+  if (!reset) {
+    report_errorf("AA027:%s name %s is not defined", "proc", name);
+    return 1;
+  }
+  assign_one(reset, guard);
+  return error_flag ? 1 : 0;
+}
+
 // ---- Sequences ----
 
 struct seq_step {
@@ -248,7 +266,7 @@ void bind_label(tree_node* item, symbol_entry* reg) {
 }
 
 symbol_entry* new_step_register() {
-  symbol_entry* reg = temp_symbol(SYM_REG_INIT);
+  symbol_entry* reg = new_control_register();
   reg->value = const_zero;
   return reg;
 }
@@ -505,6 +523,8 @@ void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_nod
   }
   pop_linestack();
 }
+
+int lower_proc_finish(op_node* stmt, tree_node* guard) { return finish_proc(stmt, guard); }
 
 int lower_control_statement(op_node* stmt, tree_node* guard) {
   switch (stmt->opcode) {

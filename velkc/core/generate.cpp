@@ -58,8 +58,8 @@ void add_time_counter() {
   symbol_entry* time = add_symbol("_time");
   time->sym_class = SYM_REG_TIME;
   time->width = time_counter_bits;
-  time->clock = cur_clock;
-  time->reset = cur_reset;
+  time->clock = module_clock();
+  time->reset = module_reset();
   time->value = zero_bits(time_counter_bits);
   tree_node* next = make_node(OP_ADD, {time, one_bits(time_counter_bits)});
   lower_stmt(make_node(SETREG, {time, next}), const_one);
@@ -129,7 +129,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   tree_node* facilities = node->count > 2 ? operand(node, 2) : nullptr;
   if (has_statename_decl(facilities)) {
     machine_owns_states = 1;
-    as_op(cur_state_machine)->operands[MACHINE_REGISTER] = temp_symbol(SYM_REG_INIT);
+    as_op(cur_state_machine)->operands[MACHINE_REGISTER] = new_control_register();
   } else {
     machine_owns_states = 0;
   }

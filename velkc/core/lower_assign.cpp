@@ -62,10 +62,12 @@ const char* name_of(tree_node* n) {
   return "";
 }
 
-// Lowers '=' (destination, value) with the current line set to `at`'s line.
+// Lowers '=' (destination, value) with the current line set to the line
+// where `at` was written. A symbol's line is its declaration, not the
+// statement at hand: messages then keep the statement's line.
 void assign_at_line_of(tree_node* at, tree_node* destination, tree_node* value, tree_node* guard) {
   push_line();
-  if (at) cur_line = at->line;
+  if (at && !is_symbol(at)) cur_line = at->line;
   lower_stmt(make_node(OP_ASSIGN, {destination, value}), guard);
   pop_line();
 }

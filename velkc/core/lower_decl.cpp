@@ -15,46 +15,6 @@
 #include "widths.h"
 #include "writers.h"
 
-uint32_t apply_attributes(tree_node* attributes, symbol_entry*& clock, symbol_entry*& reset) {
-  uint32_t flags = 0;
-  for (tree_node* cell = attributes; is_op_kind(cell); cell = as_op(cell)->count >= 2 ? operand(cell, 1) : nullptr) {
-    if (as_op(cell)->count < 1) break;
-    tree_node* attribute = operand(cell, 0);
-    if (!is_op_kind(attribute)) continue;
-    const op_node* a = as_op(attribute);
-    symbol_entry* named = a->count >= 1 ? as_symbol(a->operands[0]) : nullptr;
-    switch (a->opcode) {
-      case ATRCLOCK:
-        if (named) {
-          clock = named;
-          named->flags |= FLAG_CLOCK | FLAG_REFERENCED;
-        }
-        break;
-      case ATRRESET:
-        if (named) {
-          reset = named;
-          named->flags |= FLAG_RESET | FLAG_REFERENCED;
-        }
-        break;
-      case REVCLK:
-        flags |= FLAG_REV_CLK;
-        break;
-      case LATCH:
-        flags |= FLAG_LATCH;
-        break;
-      case RAM:
-        flags |= FLAG_RAM;
-        break;
-      case ROM:
-        flags |= FLAG_ROM;
-        break;
-      default:
-        break;
-    }
-  }
-  return flags;
-}
-
 // The module being defined keeps its terminals (the implicit clock and
 // reset among them) in module_terminals; the names are looked up the way
 // the submodule clock hookup looks them up.
@@ -185,7 +145,7 @@ int lower_registers(op_node* stmt) {
   symbol_entry* clock = module_clock();
   symbol_entry* reset = module_reset();
   uint32_t attribute_flags = 0;
-  if (stmt->count >= 2 && stmt->operands[1]) attribute_flags = apply_attributes(stmt->operands[1], clock, reset);
+  if (stmt->count >= 2 && stmt->operands[1]) attribute_flags = apply_attributes(stmt->operands[1], &clock, &reset);
   bool ok = each_element(operand(stmt, 0), [&](tree_node* cell, tree_node* term) {
     symbol_entry* r = term_symbol(cell, term);
     r->clock = clock;
@@ -235,7 +195,7 @@ int lower_memories(op_node* stmt, tree_node* guard) {
   symbol_entry* clock = module_clock();
   symbol_entry* reset = module_reset();
   uint32_t attribute_flags = 0;
-  if (stmt->count >= 2 && stmt->operands[1]) attribute_flags = apply_attributes(stmt->operands[1], clock, reset);
+  if (stmt->count >= 2 && stmt->operands[1]) attribute_flags = apply_attributes(stmt->operands[1], &clock, &reset);
   bool ok = each_element(operand(stmt, 0), [&](tree_node* cell, tree_node* element) {
     if (!is_opcode(element, DEFMEM) || as_op(element)->count < 3 || !is_symbol(operand(element, 0)))
       internal_error(element ? element : cell, "malformed memory definition");

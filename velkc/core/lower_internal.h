@@ -48,11 +48,11 @@ void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* g
 // with the given position current; with an instance, to its terminals.
 void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_node* guard, int line,
                     const char* file, tree_node* instance);
+// FINISH outside any stage: drives the reset wire of the named proc, or of
+// the proc being defined.
+int lower_proc_finish(op_node* stmt, tree_node* guard);
 
 // ---- Declarations ----
-// Flag bits of an attribute list (right-nested OP_LIST cells); .clock and
-// .reset replace `clock` and `reset` (the last one written wins).
-uint32_t apply_attributes(tree_node* attributes, symbol_entry*& clock, symbol_entry*& reset);
 // The clock and reset inputs of the module being defined (null when the
 // module has none, as an interface module): registers take these rather
 // than the inputs of whichever declare block was read last.

@@ -84,17 +84,19 @@ tree_node* rewrite_add(op_node* node, tree_node* width) {
   if (!binary) {
     tree_node* x = op(node, 0);
     int xw = w(x);
-    symbol_entry* temp = make_temp_net(xw);
     if (xw >= 2) {
+      symbol_entry* temp = make_temp_net(xw);
       set_single_definition(temp, make_node(OP_SUB, {zero_bits(xw), x}), const_one);
       return temp;
     }
     if (width) {
       int target = as_int(width)->value;
-      temp->width = target;
+      symbol_entry* temp = make_temp_net(target);
       set_single_definition(temp, make_node(OP_SUB, {zero_bits(target), negation_operand(x, target)}), const_one);
       return temp;
     }
+    // No net is made for a result that is x itself: a net without a driver
+    // would only be reported as a one-pin net the source never wrote.
     report_warning_at("AW069:Warning: Operand width unmatch", node->line);
     return x;
   }

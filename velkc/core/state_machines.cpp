@@ -126,7 +126,7 @@ int lower_state_par(op_node* stmt, tree_node* guard) {
   cur_state_machine = new_state_machine();
   machine_owns_states = 1;
   state_count = 0;
-  machine_slot(MACHINE_REGISTER) = temp_symbol(SYM_REG_INIT);
+  machine_slot(MACHINE_REGISTER) = new_control_register();
   lower_stmt(operand(stmt, 0), guard);
   if (!error_flag) {
     build_state_machine(machine_slot(MACHINE_FIRST), machine_slot(MACHINE_STATES));
@@ -166,6 +166,13 @@ int has_statename_decl(tree_node* list) {
 symbol_entry* state_register() {
   if (!cur_state_machine) return nullptr;
   return symbol_of(machine_slot(MACHINE_REGISTER));
+}
+
+symbol_entry* new_control_register() {
+  symbol_entry* reg = temp_symbol(SYM_REG_INIT);
+  reg->clock = module_clock();
+  reg->reset = module_reset();
+  return reg;
 }
 
 tree_node* new_state_machine() {

@@ -49,5 +49,9 @@ void restore_state_machine();
 // declarations have been lowered; nothing when it declared no state.
 void build_state_machine(tree_node* first_state, tree_node* state_list);
 
+// A one-bit SYM_REG_INIT temporary ("_reg_%d") clocked and reset like the
+// module's declared registers: state and step registers.
+symbol_entry* new_control_register();
+
 // The state register of the current machine (null when there is none).
 symbol_entry* state_register();

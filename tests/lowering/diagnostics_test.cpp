@@ -1,0 +1,137 @@
+// The compiler run end to end under -dump on small Velk sources: the
+// conflict, width and range messages of the lowering, each with its line
+// and near text, and the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string banner = "VELK CORE (version=20250428, build=101)\n\f\n";
+
+struct diagnostics_case {
+  const char* name;
+  std::string source;
+  int status;
+  std::string messages;
+};
+
+void PrintTo(const diagnostics_case& c, std::ostream* os) { *os << c.name; }
+
+class LoweringDiagnostics : public ::testing::TestWithParam<diagnostics_case> {};
+
+TEST_P(LoweringDiagnostics, StatusAndMessages) {
+  const diagnostics_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/t.velk", c.source);
+  run_result r = run_program({VELKC_PATH, "-dump", "-f", "t.velk"}, "", dir);
+  std::string messages = r.err.compare(0, banner.size(), banner) == 0 ? r.err.substr(banner.size()) : r.err;
+  EXPECT_EQ(messages, c.messages);
+  EXPECT_EQ(r.status, c.status);
+}
+
+// Lines 1-5: module top with inputs a (8 bits), c and d and an 8-bit
+// output b; the module's body starts on line 6.
+const std::string top =
+    "declare top {\n"
+    "  input a[8], c, d;\n"
+    "  output b[8];\n"
+    "}\n"
+    "module top {\n";
+
+std::string body(const std::string& lines) { return top + lines + "}\n"; }
+
+// Lines 1-7: a submodule sub with an 8-bit input x and output y.
+const std::string sub =
+    "declare sub {\n"
+    "  input x[8];\n"
+    "  output y[8];\n"
+    "}\n"
+    "module sub {\n"
+    "  y = x;\n"
+    "}\n";
+
+const std::string unused_c = "t.velk:2:AW093:Unused input signal c near (c)\n";
+const std::string unused_d = "t.velk:2:AW093:Unused input signal d near (d)\n";
+
+const diagnostics_case conflicts[] = {
+    {"wire_driven_twice", body("  b = a;\n  b = 8'h01;\n"), 1, "t.velk:7:AA088:wire assertion conflict near (b)\n"},
+    {"wire_driven_under_an_overlapping_guard", body("  b = a;\n  if (c) b = 0;\n"), 1,
+     "t.velk:7:AA088:wire assertion conflict near (b)\n"},
+    {"then_and_else_do_not_conflict", body("  if (c) b = a;\n  else b = 0;\n"), 0, unused_d},
+    {"two_conditions_do_not_evidently_overlap", body("  if (c) b = a;\n  if (d) b = 0;\n"), 0, ""},
+    {"register_set_under_an_overlapping_guard", body("  reg r[8];\n  b = r;\n  r := a;\n  if (c) r := 0;\n"), 1,
+     "t.velk:9:AA087:register assertion conflict near (r)\n"},
+    {"submodule_terminal_driven_twice", sub + body("  sub u;\n  u.x = a;\n  if (c) u.x = 0;\n  b = u.y;\n"), 1,
+     "t.velk:15:AA088:wire assertion conflict near (_u_x)\n"},
+};
+
+const diagnostics_case widths[] = {
+    {"concatenated_destination_of_another_width", body("  wire x[2], y[2];\n  .{x, y} = a;\n  b = {x, y, x, y};\n"), 1,
+     "t.velk:7:AW069:Warning: Operand width unmatch near (a)\n"
+     "t.velk:7:AA082:Operand width unmatch near (=)\n"},
+    {"register_of_another_width", body("  reg r[4];\n  r := a;\n  b = 8'r;\n"), 0,
+     "t.velk:7:AW069:Warning: Operand width unmatch near (r)\n" + unused_c + unused_d},
+    {"sized_value_truncates", body("  b = 4'a;\n"), 0,
+     "t.velk:6:AW096:Truncation will occur near (a)\n"
+     "t.velk:6:AW069:Warning: Operand width unmatch near (_net_0)\n" +
+         unused_c + unused_d},
+    {"one_bit_addition", body("  b = 8'(c + d);\n"), 0,
+     "t.velk:6:AW108:Warning: 1bit add will lost higher bit near (d)\n"
+     "t.velk:2:AW093:Unused input signal a near (a)\n"},
+    {"input_of_width_0", "declare top {\n  input a[0];\n  output b;\n}\nmodule top {\n  b = 1;\n}\n", 1,
+     "t.velk:2:AA062:Integer must be greater than 0 near (a)\n"},
+    {"input_range_running_upwards", "declare top {\n  input a[3:4];\n  output b;\n}\nmodule top {\n  b = 1;\n}\n", 1,
+     "t.velk:2:AA062:Integer must be greater than 0 near (a)\n"},
+    {"register_declared_with_a_range", body("  reg r[3:0];\n  b = a;\n"), 1, "t.velk:6:AA114:width must be scalar near (r)\n"},
+    {"conditional_value_without_width", body("  b = 8'(if (c) 3 else 5);\n"), 1,
+     "t.velk:6:AA091:Cannot assume operand width near ()\n"},
+    {"cast_of_a_value_of_another_size", "struct s {\n  hi[4];\n  lo[3];\n};\n" + body("  b = 8'((s)(a).hi);\n"), 1,
+     "t.velk:10:AA105:Struct size unmatch near (hi)\n"},
+    {"real_value_for_a_16_bit_register", body("  reg r[16];\n  r := 1.5;\n  b = 8'r;\n"), 1,
+     "t.velk:7:AA102:Destination must be 32 or 64bit near ()\n"},
+};
+
+const diagnostics_case ranges[] = {
+    {"subrange_running_upwards", body("  variable v[8];\n  v[1:2] = c;\n  b = v;\n"), 1,
+     "t.velk:7:AA063:Wrong subrange value near (:)\n"},
+    {"subrange_beyond_the_variable", body("  variable v[8];\n  v[8] = c;\n  b = v;\n"), 1,
+     "t.velk:7:AA063:Wrong subrange value near (:)\n"},
+    {"instance_element_beyond_the_array",
+     sub + body("  sub u[2];\n  u[0].x = a;\n  u[1].x = a;\n  u[2].x = a;\n  b = u[0].y;\n"), 1,
+     "t.velk:16:AA077:module instance index exceed near (u_2)\n"},
+    {"bit_select_beyond_the_signal", body("  b = 8'a[8];\n"), 1, "t.velk:6:AA099:index exceed near (a)\n"},
+    {"memory_address_beyond_the_last_word", body("  mem m[4][8];\n  b = m[5];\n  m[c] := a;\n"), 1,
+     "t.velk:7:AA131:memory address out of range near (m)\n"},
+    {"memory_address_of_another_width", body("  mem m[16][8];\n  b = m[a];\n  m[c] := a;\n"), 0,
+     "t.velk:7:AW106:Warning: memory address width unmatch near (m)\n"
+     "t.velk:7:AW096:Truncation will occur near (a)\n"
+     "t.velk:8:AW106:Warning: memory address width unmatch near (m)\n" +
+         unused_d},
+    // The write's address is not read at all: word 0 is the only word.
+    {"one_word_memory_takes_any_address", body("  mem m[1][8];\n  b = m[a];\n  m[c] := a;\n"), 0,
+     unused_c + unused_d},
+    {"shift_by_a_negative_amount", body("  b = a >> -1;\n"), 1, "t.velk:6:AA132:shift amount must not be negative near (a)\n"},
+    {"replication_count_0", body("  b = 0{a};\n"), 1, "t.velk:6:AA062:Integer must be greater than 0 near (a)\n"},
+    {"sign_extension_to_its_own_width", body("  b = 8 # a;\n"), 1,
+     "t.velk:6:AA062:Integer must be greater than 0 near (a)\n"},
+    {"reduction_of_one_bit", body("  b = 8'(|c);\n"), 1, "t.velk:6:AA003:Reduction operator for single bit near (c)\n"},
+    {"integer_variable_read_before_assignment", body("  integer i;\n  b = 8'a[i];\n"), 1,
+     "t.velk:7:AA078:using un-initialized variable near (i)\n"},
+    {"register_in_a_module_without_clock",
+     "declare top interface {\n  input a;\n  output b;\n}\nmodule top {\n  reg r;\n  r := a;\n  b = r;\n}\n", 1,
+     "t.velk:5:AI115:module sentence for <interface> module near ()\n"
+     "t.velk:6:AA130:register needs a clock, but the module has no clock input near (r)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conflicts, LoweringDiagnostics, ::testing::ValuesIn(conflicts),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, LoweringDiagnostics, ::testing::ValuesIn(widths),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, LoweringDiagnostics, ::testing::ValuesIn(ranges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
