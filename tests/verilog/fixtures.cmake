@@ -70,6 +70,9 @@ verilog_fixture(report report report BENCH report_tb.v EXPECT "^tick +0$" "^tick
 # An interface module as a submodule: no clock and reset anywhere in its text.
 verilog_fixture(iface iface itop BENCH iface_tb.v)
 
+# Most constructs of the language in one design (text checks only).
+verilog_fixture(features features top)
+
 # -split -o dir: one file per module, each with the time-scale preamble.
 verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
 
@@ -77,7 +80,7 @@ verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
 set(sweep_designs counter:counter guarded:guarded regcoll:regcoll choose:choose fsm:fsm seqdemo:seqdemo
-    procdemo:procdemo inst:top iface:itop memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report)
+    procdemo:procdemo inst:top iface:itop features:top memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report)
 set(sweep_options_1 -xref -p)
 set(sweep_options_2 -psddly -O2)
 set(sweep_options_3 -und 1 -opt_reg -auto_else)

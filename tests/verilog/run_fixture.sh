@@ -109,10 +109,12 @@ fi
 #    names;
 #  UNUSED (UNUSEDSIGNAL, UNUSEDPARAM): every module has the implicit clock and
 #    reset inputs and declares every top-level parameter whether it reads
-#    them or not, and a design may leave generated nets unread.
+#    them or not, and a design may leave generated nets unread;
+#  DEFPARAM: instance parameters are overridden with defparam, which
+#    Verilog-2005 has; the class only notes that SystemVerilog deprecates it.
 # Every other class stays on. --timing: the simulation-only checks and
 # -psddly delay statements by #1, which Verilator reads only in timing mode.
-"$VERILATOR" --lint-only -Wall --timing --default-language 1364-2005 -Wno-DECLFILENAME -Wno-UNUSED --top-module "$top" "$design" \
+"$VERILATOR" --lint-only -Wall --timing --default-language 1364-2005 -Wno-DECLFILENAME -Wno-UNUSED -Wno-DEFPARAM --top-module "$top" "$design" \
   > "$work/verilator.out" 2>&1
 status=$?
 cat "$work/verilator.out"
