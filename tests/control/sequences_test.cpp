@@ -214,6 +214,33 @@ TEST_F(sequences, control_terminal_behaviour_and_activation) {
   EXPECT_EQ(messages(), "");
 }
 
+// Under -sc_hook each control construct leaves a record for the SystemC
+// writer: the one term of an anonymous simulation net.
+TEST_F(sequences, hook_records_under_sc_hook) {
+  opt_sc_hook = 1;
+  symbol_entry* g = declared("g", SYM_INPUT);
+  symbol_entry* p = declared("p", SYM_PROC);
+  lower_stmt(make_node(PROCNAME, {p, nullptr}), const_one);
+  lower_stmt(make_node(FUNC, {f, nullptr}), g);
+  lower_stmt(make_node(PROCDEF, {p, nullptr}), const_one);
+  lower_stmt(make_node(PROC, {p, nullptr}), g);
+  opt_sc_hook = 0;
+  std::vector<std::string> hooks;
+  for (symbol_entry* e = local_symbols; e; e = e->next) {
+    if (e->sym_class != SYM_SIM_NET) continue;
+    tree_node* record = value_of_term(e);
+    if (is_opcode(record, FOOKW) || is_opcode(record, FOOKR)) continue;  // assignments' own hooks
+    hooks.push_back(show(guard_of(e)) + " " + show(record));
+  }
+  std::vector<std::string> expected = {
+      "(ANDOP f g) (FOOKF f (ANDOP f g))",
+      "'1' (FOOKPD p p)",
+      "g (FOOKP p _proc_p_set)",
+  };
+  EXPECT_EQ(hooks, expected);
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(sequences, return_with_a_value_drives_the_return_net) {
   symbol_entry* rv = declared("rv", SYM_WIRE, 4);
   symbol_entry* v = declared("v", SYM_INPUT, 4);
