@@ -185,7 +185,7 @@ TEST_F(conditions, a_generate_loop_that_never_ends_is_an_error) {
   cur_line = 30;
   tree_node* loop = make_node(INTFOR, {nullptr, num(1), nullptr, nullptr});
   EXPECT_EQ(lower_stmt(loop, const_one), 0);
-  EXPECT_EQ(messages(), "top.velk:30:AA131:generate loop does not end within 1000000 iterations near ()\n");
+  EXPECT_EQ(messages(), "top.velk:30:AA139:generate loop does not end within 1000000 iterations near ()\n");
   EXPECT_EQ(error_flag, 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(conditions, a_body_error_stops_the_loop_after_that_copy) {
   tree_node* loop = make_node(INTFOR, {make_node(OP_ASSIGN, {i, num(0)}), ie(LT, {i, num(4)}),
                                        make_node(OP_ASSIGN, {i, ie(OP_ADD, {i, num(1)})}), make_node(GOTO, {label})});
   lower_stmt(loop, const_one);
-  EXPECT_EQ(messages(), "top.velk:8:AA130:goto L outside a seq block near (L)\n");
+  EXPECT_EQ(messages(), "top.velk:8:AA138:goto L outside a seq block near (L)\n");
   EXPECT_EQ(i->depth, 0);
 }
 

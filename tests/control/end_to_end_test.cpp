@@ -155,7 +155,7 @@ TEST(end_to_end, misplaced_control_statements) {
        "  if (a) goto L;\n"
        "  y = a;\n"
        "}\n",
-       "m.velk:4:AA130:goto L outside a seq block near (L)\n"},
+       "m.velk:4:AA138:goto L outside a seq block near (L)\n"},
       {"a module defined twice",
        "declare m { input a; output y; }\n"
        "module m { y = a; }\n"

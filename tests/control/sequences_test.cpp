@@ -339,7 +339,7 @@ TEST_F(sequences, misplaced_statements_are_reported) {
        [](sequences* t) { return make_node(FUNC, {t->f, make_node(RETURN, {num(1)})}); },
        "top.velk:5:AA090:return value is not defined for f near (return)\n"},
       {"goto outside a seq", [](sequences* t) { return make_node(GOTO, {t->declared("L", SYM_LABEL)}); },
-       "top.velk:5:AA130:goto L outside a seq block near (L)\n"},
+       "top.velk:5:AA138:goto L outside a seq block near (L)\n"},
       {"call of a proc never declared", [](sequences* t) { return make_node(PROC, {t->declared("q", SYM_PROC), nullptr}); },
        "top.velk:5:AA023:proc name q is not defined near (q)\n"},
       {"activation of a missing submodule terminal",

@@ -435,7 +435,7 @@ int lower_sequence(op_node* stmt, tree_node* guard) {
 int lower_label_goto(symbol_entry* label, tree_node* guard) {
   if (!cur_seq_step) {
     near_text = label->name;
-    report_errorf("AA130:goto %s outside a seq block", label->name);
+    report_errorf("AA138:goto %s outside a seq block", label->name);
     return 1;
   }
   symbol_entry* goto_net = find_or_make_control_net("%s_goto", cur_seq_step->name);

@@ -150,7 +150,7 @@ int lower_generate_loop(op_node* stmt, tree_node* guard) {
     int32_t going = eval_int(condition);
     if (error_flag || going == 0) break;
     if (rounds == max_generate_iterations) {
-      report_errorf("AA131:generate loop does not end within %ld iterations", max_generate_iterations);
+      report_errorf("AA139:generate loop does not end within %ld iterations", max_generate_iterations);
       return 1;
     }
     lower_stmt(body && body->kind == NODE_OP ? copy_tree(body) : body, guard);
