@@ -2,7 +2,6 @@
 // elaborated tree with a few folds against the shared constants.
 #include "gen_verilog_expr.h"
 
-#include <cstring>
 #include <vector>
 
 #include "../core/consteval.h"
