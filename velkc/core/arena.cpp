@@ -43,6 +43,14 @@ void* arena_alloc(std::size_t bytes, std::size_t align) {
   return p;
 }
 
+void arena_release(void* p, std::size_t bytes) {
+  arena_state& a = arena();
+  std::byte* start = static_cast<std::byte*>(p);
+  if (start + bytes != a.next) return;
+  a.next = start;
+  a.left += bytes;
+}
+
 char* arena_strdup(std::string_view text) {
   char* copy = static_cast<char*>(arena_alloc(text.size() + 1, 1));
   std::memcpy(copy, text.data(), text.size());
