@@ -252,6 +252,17 @@ const e2e_case cases[] = {
     {"StructureRangeMemberWithConstant", with_instance("rg reg p = 3;", "p := {p.lo, a}; q = p.hi;"), {}, 0, ""},
     {"StructureRangeMemberInitialiser", with_instance("rg reg p = {1, 2};", "p := {p.lo, a}; q = p.hi;"), {}, 0, ""},
 
+    // The members of a register instance are clocked by the module being
+    // defined, not by the declare block read last: an interface module has
+    // no clock, so they are refused as a plain register would be.
+    {"StructureRegisterInAModuleWithoutClock",
+     structures + "declare m {\n  input a[4];\n  output q[4];\n}\n"
+                  "declare ext interface {\n  input e[4];\n  output f[4];\n}\n"
+                  "module ext {\n  pt reg p;\n  p := {p.y, e};\n  f = p.x;\n}\n",
+     {}, 1,
+     "t.velk:17:AI115:module sentence for <interface> module near ()\n"
+     "t.velk:18:AA130:register needs a clock, but the module has no clock input near (_p_y)\n"},
+
     // ---- registers and memories
     {"RealResetValueNeedsWord", module_m("  reg r[16] = 1.5;", "    q = a;\n"), {}, 1,
      "t.velk:7:Y9084:Destination must be 32 or 64bit near (;)\n"},
