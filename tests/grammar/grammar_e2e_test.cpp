@@ -269,6 +269,25 @@ const e2e_case cases[] = {
     {"RealMemoryValueNeedsWord", module_m("  mem m0[4] = {1, 2.5};", "    q = a;\n"), {}, 1,
      "t.velk:7:Y9084:Destination must be 32 or 64bit near (})\n"},
 
+    // ---- comments and line markers inside attribute lists: blank space and
+    //      a new position, after which the list goes on
+    {"CommentsInsideAttributeLists",
+     "declare m {\n  input .attribute(/* c */ .clock) c2;\n  input a;\n  output q;\n}\n"
+     "module m {\n  reg .attribute(.clock = c2 /* slow */) r;\n  r := a;\n  q = r;\n}\n",
+     {}, 0, ""},
+    {"LineMarkerInsideAnAttributeList",
+     "declare m {\n  input .attribute(\n#  20  \"f.velk\"\n.clock) c2;\n  input a;\n  output q;\n}\n"
+     "module m {\n  reg .attribute(.clock = c2) r;\n  r := a;\n  q = r;\n  q = a;\n}\n",
+     {}, 1, "f.velk:28:AA088:wire assertion conflict near (a)\n"},
+    // An instance named in an attribute list is a syntax error; the parse
+    // goes on past it (it once ended the run with status 2 and no position).
+    {"InstanceInsideAnAttributeList",
+     "declare sub {\n  input i;\n  output ck;\n}\n" + declare_m +
+         "module m {\n  sub u1;\n  func go {\n    { reg .attribute(.clock = u1.ck) r; }\n    q = a;\n  }\n}\n",
+     {}, 1,
+     "t.velk:13:B0000:syntax error, unexpected SUBMODULENAME, expecting INPUTNAME or TERMNAME near (u1)\n"
+     "t.velk:16:B0000:syntax error, unexpected '}' near (})\n"},
+
     // ---- the keywords param_int and param_str carry no entry
     {"ParamIntKeywordAsParameterName", "param_int param_int;\n", {}, 1,
      "t.velk:1:Y9007:syntax error near (param_int)\n"},
