@@ -1,0 +1,112 @@
+# The end-to-end fixtures: a Velk design, the options it is compiled with,
+# its top module and (for simulation) a test bench that asserts the values
+# cycle by cycle. A few also compare the text with a golden file (*.golden.v,
+# the date of the header comment masked) where the layout matters byte for
+# byte.
+
+# A counter with enable under every reset and clock option.
+verilog_fixture(counter counter counter BENCH counter_tb.v GOLDEN counter.golden.v)
+verilog_fixture(counter_sync_res counter counter BENCH counter_tb.v DEFINES SYNC_RES OPTIONS -sync_res)
+verilog_fixture(counter_neg_res counter counter BENCH counter_tb.v DEFINES NEG_RES OPTIONS -neg_res)
+verilog_fixture(counter_neg_clk counter counter BENCH counter_tb.v DEFINES NEG_CLK OPTIONS -neg_clk)
+verilog_fixture(counter_all_options counter counter BENCH counter_tb.v DEFINES SYNC_RES NEG_RES NEG_CLK
+                OPTIONS -sync_res -neg_res -neg_clk -O0)
+
+# Guarded outputs: simulation support (x where nothing or two definitions
+# drive), none (-O0: 0 and the OR), -und, and don't-care outputs (-O2).
+verilog_fixture(guarded guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X COLLISION_X)
+verilog_fixture(guarded_O0 guarded guarded BENCH guarded_tb.v OPTIONS -O0)
+verilog_fixture(guarded_O0_und_x guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X GOLDEN guarded_O0_und_x.golden.v
+                OPTIONS -O0 -und x)
+verilog_fixture(guarded_O0_und_u guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X OPTIONS -O0 -und u)
+verilog_fixture(guarded_O0_und_1 guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_ONE OPTIONS -O0 -und 1)
+verilog_fixture(guarded_und_1 guarded guarded BENCH guarded_tb.v DEFINES UNDRIVEN_X COLLISION_X OPTIONS -und 1)
+verilog_fixture(guarded_O2 guarded guarded BENCH guarded_tb.v DEFINES DONTCARE OPTIONS -O2)
+
+# Register collisions: x with simulation support, the newest definition
+# without it, and the OR of the values when -O1 merges them into one mux.
+verilog_fixture(regcoll regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_X)
+verilog_fixture(regcoll_O0 regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_NEWEST OPTIONS -O0)
+verilog_fixture(regcoll_O1 regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_OR GOLDEN regcoll_O1.golden.v OPTIONS -O1)
+verilog_fixture(regcoll_auto_else regcoll regcoll BENCH regcoll_tb.v DEFINES COLLISION_NEWEST
+                OPTIONS -O0 -auto_else -psddly -unclocked_fixreg)
+
+# ALT priority and ANY.
+verilog_fixture(choose choose choose BENCH choose_tb.v DEFINES COLLISION_X)
+verilog_fixture(choose_O1 choose choose BENCH choose_tb.v OPTIONS -O1)
+
+# A state machine in binary and in Gray code.
+verilog_fixture(fsm fsm fsm BENCH fsm_tb.v GOLDEN fsm.golden.v)
+verilog_fixture(fsm_gray fsm fsm BENCH fsm_tb.v DEFINES GRAY OPTIONS -gray)
+
+# A seq block with a label and a goto; a procedure.
+verilog_fixture(seqdemo seqdemo seqdemo BENCH seqdemo_tb.v)
+verilog_fixture(seqdemo_O1 seqdemo seqdemo BENCH seqdemo_tb.v OPTIONS -O1)
+verilog_fixture(procdemo procdemo procdemo BENCH procdemo_tb.v)
+
+# A submodule instance, an instance array and a clocked submodule, its clock
+# and reset bound directly or through buffer nets.
+verilog_fixture(inst inst top BENCH inst_tb.v)
+verilog_fixture(inst_buffered inst top BENCH inst_tb.v GOLDEN inst_buffered.golden.v OPTIONS -subclock_subreset_buffer)
+verilog_fixture(inst_prefix inst top BENCH inst_tb.v OPTIONS -p)
+
+# A memory with initial values, reads and writes.
+verilog_fixture(memdemo memdemo memdemo BENCH memdemo_tb.v)
+verilog_fixture(memdemo_neg_clk memdemo memdemo BENCH memdemo_tb.v DEFINES NEG_CLK OPTIONS -neg_clk -O0)
+
+# A generate loop; sign extension and constant shifts; structure members.
+verilog_fixture(gen gen gen BENCH gen_tb.v)
+verilog_fixture(ext ext ext BENCH ext_tb.v)
+verilog_fixture(sdemo sdemo sdemo BENCH sdemo_tb.v)
+
+# _display and _finish in a simulation module (not synthesizable).
+verilog_fixture(simtop simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22 at clock +4$" "^PASS at +5$")
+verilog_fixture(simtop_psddly simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22 at clock +4$" "^PASS at +5$"
+                OPTIONS -psddly -neg_res DEFINES NEG_RES)
+
+# _display in a synthesizable module, in its own simulation-only region.
+verilog_fixture(report report report BENCH report_tb.v EXPECT "^tick +0$" "^tick +2$")
+
+# An interface module as a submodule: no clock and reset anywhere in its text.
+verilog_fixture(iface iface itop BENCH iface_tb.v)
+
+# Most constructs of the language in one design (text checks only).
+verilog_fixture(features features top)
+
+# -split -o dir: one file per module, each with the time-scale preamble.
+verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
+
+# Every design under combinations of the other options: the text must stay
+# valid for every reader whatever the options (no bench: the values are the
+# benches' matter above).
+set(sweep_designs counter:counter guarded:guarded regcoll:regcoll choose:choose fsm:fsm seqdemo:seqdemo
+    procdemo:procdemo inst:top iface:itop features:top memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report)
+set(sweep_options_1 -xref -p)
+set(sweep_options_2 -psddly -O2)
+set(sweep_options_3 -und 1 -opt_reg -auto_else)
+set(sweep_options_4 -sync_res -neg_res -unclocked_fixreg -O0 -und x)
+set(sweep_options_5 -subclock_subreset_buffer -neg_clk -gray -O1)
+foreach(entry IN LISTS sweep_designs)
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 design)
+  list(GET parts 1 top)
+  foreach(set_number RANGE 1 5)
+    verilog_fixture(sweep_${design}_${set_number} ${design} ${top} OPTIONS ${sweep_options_${set_number}})
+  endforeach()
+endforeach()
+
+# The test bench that velkc writes (-verisim2 -target) for the top module of
+# every design must compile and run beside it, and dump the instance.
+foreach(entry IN LISTS sweep_designs ITEMS simtop:simtop iface:pick)
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 design)
+  list(GET parts 1 top)
+  verilog_bench(${design}_${top} ${design} ${top})
+endforeach()
+# ... under the options that change its text: the prefix, the clock and reset
+# levels, other clock and reset names, and its own file under -split.
+verilog_bench(counter_prefix counter counter OPTIONS -p)
+verilog_bench(counter_negative counter counter OPTIONS -neg_clk -neg_res -sync_res)
+verilog_bench(features_names features top OPTIONS -clock_name clk -reset_name rst -p)
+verilog_bench(inst_split inst top SPLIT)
+verilog_bench(iface_split iface pick SPLIT OPTIONS -p)
