@@ -316,20 +316,24 @@ TEST(GrammarDesign, EveryConstructParsesCleanly) {
   run_result r = grammar_test::run_on_source(VELKC_PATH, design, {"-dump"});
   EXPECT_EQ(messages(r), "");
   EXPECT_EQ(r.status, 0);
-  // The writers are not part of this build: their stand-ins refuse the first
-  // description they are handed, and nothing is lowered after that; the rest
-  // of the design must still parse without a message.
+  // Verilog output is written in full.
+  r = grammar_test::run_on_source(VELKC_PATH, design, {});
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("module top"), std::string::npos);
+  // The VHDL and SystemC writers are not part of this build: their stand-ins
+  // refuse the first description they are handed, and nothing is lowered
+  // after that; the rest of the design must still parse without a message.
   const struct {
-    std::vector<std::string> options;
+    const char* option;
     std::string messages;
   } outputs[] = {
-      {{"-vhdl"}, "t.velk:15:AA121:VHDL output is not available in this build near (b)\n"},
-      {{}, "t.velk:45:AA121:Verilog output is not available in this build near (top)\n"},
-      {{"-systemc"}, "t.velk:45:AA121:SystemC output is not available in this build near (top)\n"},
+      {"-vhdl", "t.velk:15:AA121:VHDL output is not available in this build near (b)\n"},
+      {"-systemc", "t.velk:45:AA121:SystemC output is not available in this build near (top)\n"},
   };
   for (const auto& output : outputs) {
-    SCOPED_TRACE(output.messages);
-    r = grammar_test::run_on_source(VELKC_PATH, design, output.options);
+    SCOPED_TRACE(output.option);
+    r = grammar_test::run_on_source(VELKC_PATH, design, {output.option});
     EXPECT_EQ(messages(r), output.messages);
     EXPECT_EQ(r.status, 1);
   }

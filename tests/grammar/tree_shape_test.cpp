@@ -229,13 +229,14 @@ TEST(TreeShape, SimulationDirectives) {
             "(DISPLAY \"%d %d\" (, (, _ 1.500000r) a))");
 }
 
+// _random belongs to simulation modules; the Verilog text goes to a file so
+// that standard output holds only the trees.
 TEST(TreeShape, RandomUnderVerilogIsARegisterLoweredAtOnce) {
   const std::string uses = "  q = a ^ b ^ c ^ w[3:0];";
-  // The Verilog writer is not part of this build: its stand-in refuses the
-  // module after it has been lowered.
-  std::vector<std::string> t =
-      trees(declare_m + "module m {\n  wire w[32];\n  func go { w = _random; }\n" + uses + "\n}\n", {},
-            "t.velk:6:AA121:Verilog output is not available in this build near (m)\n", 1);
+  const std::string declare_simulation =
+      "declare m simulation {\n  input a[4], b[4], c[4];\n  output q[4];\n  func_in go;\n}\n";
+  std::vector<std::string> t = trees(
+      declare_simulation + "module m {\n  wire w[32];\n  func go { w = _random; }\n" + uses + "\n}\n", {"-o", "m.v"});
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1], "L8 (SETREG _reg_0 (RANDOM _)) near=(_random)");
   EXPECT_NE(t[2].find("(= w _reg_0)"), std::string::npos) << t[2];
