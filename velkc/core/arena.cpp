@@ -30,7 +30,9 @@ void* arena_alloc(std::size_t bytes, std::size_t align) {
   };
   if (a.next == nullptr || aligned() + bytes > a.left) {
     std::size_t size = bytes + align > arena_block_bytes ? bytes + align : arena_block_bytes;
-    a.blocks.push_back(std::make_unique<std::byte[]>(size));
+    // Left uninitialised: every record is value-initialised where it is
+    // placed, so zeroing the block first would only touch every page twice.
+    a.blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
     a.next = a.blocks.back().get();
     a.left = size;
   }
@@ -39,6 +41,14 @@ void* arena_alloc(std::size_t bytes, std::size_t align) {
   a.next += pad + bytes;
   a.left -= pad + bytes;
   return p;
+}
+
+void arena_release(void* p, std::size_t bytes) {
+  arena_state& a = arena();
+  std::byte* start = static_cast<std::byte*>(p);
+  if (start + bytes != a.next) return;
+  a.next = start;
+  a.left += bytes;
 }
 
 char* arena_strdup(std::string_view text) {

@@ -23,5 +23,9 @@ T* arena_array(std::size_t count) {
   return new (p) T[count ? count : 1]{};
 }
 
+// Gives back the most recent allocation (p, bytes) when nothing was carved
+// after it; any other block is left where it is, as before.
+void arena_release(void* p, std::size_t bytes);
+
 // An own, zero-terminated copy of a text.
 char* arena_strdup(std::string_view text);

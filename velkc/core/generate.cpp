@@ -42,12 +42,12 @@ int lower_operands(op_node* node, int from, int to) {
 void print_register_report(const symbol_entry* module) {
   int64_t register_bits = 0;
   int64_t memory_bits = 0;
-  for (symbol_entry* list : symbol_tables())
-    for (symbol_entry* e = list; e; e = e->next) {
-      near_text = e->name;
-      if (is_register_class(e->sym_class)) register_bits += e->width;
-      if (e->sym_class == SYM_MEM) memory_bits += static_cast<int64_t>(e->width) * e->depth;
-    }
+  for_module_symbols([&](symbol_entry* e) {
+    near_text = e->name;
+    if (is_register_class(e->sym_class)) register_bits += e->width;
+    if (e->sym_class == SYM_MEM) memory_bits += static_cast<int64_t>(e->width) * e->depth;
+  });
+  if (symbol_entry* last = last_toplevel_symbol()) near_text = last->name;
   std::fprintf(info_stream, "module %s -> REG:%" PRId64 " bit, MEM:%" PRId64 " bit\n", module->name, register_bits,
                memory_bits);
   std::fflush(info_stream);
@@ -87,24 +87,26 @@ void call_writer(tree_node* node) {
 void hookup_sub_clock_reset() {
   symbol_entry* clock = find_symbol(clock_name.c_str());
   symbol_entry* reset = find_symbol(reset_name.c_str());
-  for (symbol_entry* list : symbol_tables())
-    for (symbol_entry* e = list; e; e = e->next) {
-      if (e->sym_class != SYM_WIRE || e->definition) continue;
-      if (e->flags & FLAG_SUB_CLOCK) {
-        if (!clock) {
-          report_errorf("AA116:clock_name is not defined for %s", e->name);
-          return;
-        }
-        lower_stmt(make_node(OP_ASSIGN, {e, clock}), const_one);
+  bool stopped = false;  // after the first missing clock or reset
+  for_module_symbols([&](symbol_entry* e) {
+    if (stopped || e->sym_class != SYM_WIRE || e->definition) return;
+    if (e->flags & FLAG_SUB_CLOCK) {
+      if (!clock) {
+        report_errorf("AA116:clock_name is not defined for %s", e->name);
+        stopped = true;
+        return;
       }
-      if (e->flags & FLAG_SUB_RESET) {
-        if (!reset) {
-          report_errorf("AA117:reset_name is not defined for %s", e->name);
-          return;
-        }
-        lower_stmt(make_node(OP_ASSIGN, {e, reset}), const_one);
-      }
+      lower_stmt(make_node(OP_ASSIGN, {e, clock}), const_one);
     }
+    if (e->flags & FLAG_SUB_RESET) {
+      if (!reset) {
+        report_errorf("AA117:reset_name is not defined for %s", e->name);
+        stopped = true;
+        return;
+      }
+      lower_stmt(make_node(OP_ASSIGN, {e, reset}), const_one);
+    }
+  });
 }
 
 int generate_module(tree_node* module_node, tree_node* /*guard*/) {

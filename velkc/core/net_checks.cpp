@@ -56,14 +56,13 @@ const symbol_set* referenced_cache = nullptr;
 symbol_set collect_referenced() {
   symbol_set found;
   std::unordered_set<const tree_node*> seen;
-  for (symbol_entry* list : symbol_tables())
-    for (symbol_entry* e = list; e; e = e->next) {
-      if (!is_reading_class(e->sym_class)) continue;
-      walk_tree(e->definition, seen, [&found](const tree_node* node) {
-        if (is_symbol(node)) found.insert(static_cast<const symbol_entry*>(node));
-        return false;
-      });
-    }
+  for_module_symbols([&](symbol_entry* e) {
+    if (!is_reading_class(e->sym_class)) return;
+    walk_tree(e->definition, seen, [&found](const tree_node* node) {
+      if (is_symbol(node)) found.insert(static_cast<const symbol_entry*>(node));
+      return false;
+    });
+  });
   return found;
 }
 
@@ -197,16 +196,24 @@ void run_net_checks() {
     referenced = collect_referenced();
     referenced_cache = &referenced;
   }
-  for (symbol_entry* list : symbol_tables())
-    for (symbol_entry* e = list; e; e = e->next) {
-      near_text = e->name;
-      if (opt_verbose) {
-        std::fprintf(info_stream, "Checking net:%s\n", e->name);
-        std::fflush(info_stream);
-      }
-      push_linestack(e);
-      check_symbol(e);
-      pop_linestack();
+  auto check = [](symbol_entry* e) {
+    near_text = e->name;
+    if (opt_verbose) {
+      std::fprintf(info_stream, "Checking net:%s\n", e->name);
+      std::fflush(info_stream);
     }
+    push_linestack(e);
+    check_symbol(e);
+    pop_linestack();
+  };
+  if (opt_verbose) {
+    // Every entry is named in the trace, the top level's modules included.
+    for (symbol_entry* list : symbol_tables())
+      for (symbol_entry* e = list; e; e = e->next) check(e);
+  } else {
+    for_module_symbols(check);
+    // As after a walk over every list: the last entry's name is the one near.
+    if (symbol_entry* last = last_toplevel_symbol()) near_text = last->name;
+  }
   referenced_cache = nullptr;
 }

@@ -23,41 +23,34 @@ namespace {
 // remembers the list it was appended to; an index maps (list, name) to the
 // first entry, so a look-up costs the same whatever the design's size.
 //
-// The index is an open-addressing table of (hash, entry) slots: entries are
-// never removed, the entry itself holds the key, and the stored hash spares
-// most comparisons a visit to the entry.
+// The index is a hash table whose buckets are chains through the entries
+// themselves (index_next): it costs one pointer per bucket and nothing per
+// entry beyond the link, which matters for designs of millions of names.
 class name_index {
  public:
   // The first entry of that name in list `list_id`, or null.
   symbol_entry* find(uint32_t list_id, std::string_view name) const {
-    if (slots_.empty()) return nullptr;
-    uint64_t hash = hash_of(list_id, name);
-    for (std::size_t i = hash & mask(); slots_[i].entry; i = (i + 1) & mask())
-      if (slots_[i].hash == hash && matches(slots_[i].entry, list_id, name)) return slots_[i].entry;
+    if (buckets_.empty()) return nullptr;
+    for (symbol_entry* e = buckets_[hash_of(list_id, name) & mask()]; e; e = e->index_next)
+      if (matches(e, list_id, name)) return e;
     return nullptr;
   }
 
   // Records the entry unless its list already has one of that name.
   void add_first(symbol_entry* entry) {
-    if ((used_ + 1) * max_load_denominator > slots_.size() * max_load_numerator) grow();
+    if (used_ + 1 > buckets_.size() * max_load) grow();
     std::string_view name = entry->name;
-    uint64_t hash = hash_of(entry->list_id, name);
-    std::size_t i = hash & mask();
-    for (; slots_[i].entry; i = (i + 1) & mask())
-      if (slots_[i].hash == hash && matches(slots_[i].entry, entry->list_id, name)) return;
-    slots_[i] = {hash, entry};
+    symbol_entry*& head = buckets_[hash_of(entry->list_id, name) & mask()];
+    for (symbol_entry* e = head; e; e = e->index_next)
+      if (matches(e, entry->list_id, name)) return;
+    entry->index_next = head;
+    head = entry;
     ++used_;
   }
 
  private:
-  struct slot {
-    uint64_t hash;
-    symbol_entry* entry;  // null: free
-  };
-
-  static constexpr std::size_t initial_slots = 1024;  // a power of two
-  static constexpr std::size_t max_load_numerator = 1;
-  static constexpr std::size_t max_load_denominator = 2;
+  static constexpr std::size_t initial_buckets = 1024;  // a power of two
+  static constexpr std::size_t max_load = 1;            // entries per bucket
 
   static uint64_t hash_of(uint32_t list_id, std::string_view name) {
     constexpr uint64_t golden_ratio = 0x9e3779b97f4a7c15ull;
@@ -76,20 +69,23 @@ class name_index {
     return e->list_id == list_id && name == e->name;
   }
 
-  std::size_t mask() const { return slots_.size() - 1; }
+  std::size_t mask() const { return buckets_.size() - 1; }
 
   void grow() {
-    std::vector<slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? initial_slots : old.size() * 2, slot{0, nullptr});
-    for (const slot& s : old) {
-      if (!s.entry) continue;
-      std::size_t i = s.hash & mask();
-      while (slots_[i].entry) i = (i + 1) & mask();
-      slots_[i] = s;
+    std::vector<symbol_entry*> old = std::move(buckets_);
+    buckets_.assign(old.empty() ? initial_buckets : old.size() * 2, nullptr);
+    for (symbol_entry* chain : old) {
+      while (chain) {
+        symbol_entry* e = chain;
+        chain = e->index_next;
+        symbol_entry*& head = buckets_[hash_of(e->list_id, e->name) & mask()];
+        e->index_next = head;
+        head = e;
+      }
     }
   }
 
-  std::vector<slot> slots_;
+  std::vector<symbol_entry*> buckets_;
   std::size_t used_ = 0;
 };
 
@@ -101,6 +97,15 @@ struct symbol_index {
   symbol_entry* local_tail = nullptr;
   symbol_entry* toplevel_tail = nullptr;
   int temp_counter = 0;  // shared by all temporaries of the run
+  // The top-level entries module walks see (toplevel_walk_entries), taken
+  // from the list up to `walk_scanned` while its head was `walk_head`.
+  std::vector<symbol_entry*> walk_entries;
+  symbol_entry* walk_head = nullptr;
+  symbol_entry* walk_scanned = nullptr;
+  // Top-level entries that a look-up or add_symbol handed out since the
+  // last clear_module_symbols: with the walk entries, the only ones whose
+  // definitions or marks a description can have changed.
+  std::vector<symbol_entry*> touched;
 };
 
 symbol_index& index() {
@@ -108,19 +113,29 @@ symbol_index& index() {
   return state;
 }
 
-void append(symbol_entry* entry, bool toplevel) {
-  symbol_index& ix = index();
-  symbol_entry*& head = toplevel ? toplevel_symbols : local_symbols;
-  symbol_entry*& tail = toplevel ? ix.toplevel_tail : ix.local_tail;
-  // The list heads are globals that other code may repoint; a tail that no
-  // longer belongs to the head's chain start is found again from the head.
+// The entry a look-up found: a top-level one is remembered for the clearing.
+symbol_entry* found(symbol_entry* entry) {
+  if (entry && entry->kind == NODE_TOPLEVEL_SYMBOL) index().touched.push_back(entry);
+  return entry;
+}
+
+// The tail of a list whose remembered tail may be stale: the list heads are
+// globals that other code may repoint.
+symbol_entry* list_tail(symbol_entry* head, symbol_entry*& tail) {
   if (head == nullptr) {
     tail = nullptr;
   } else if (tail == nullptr || tail->list_id != head->list_id || tail->next != nullptr) {
     tail = head;
     while (tail->next) tail = tail->next;
   }
-  if (tail) {
+  return tail;
+}
+
+void append(symbol_entry* entry, bool toplevel) {
+  symbol_index& ix = index();
+  symbol_entry*& head = toplevel ? toplevel_symbols : local_symbols;
+  symbol_entry*& tail = toplevel ? ix.toplevel_tail : ix.local_tail;
+  if (list_tail(head, tail)) {
     entry->list_id = head->list_id;
     tail->next = entry;
   } else {
@@ -142,11 +157,30 @@ symbol_entry* find_symbol_in_list(symbol_entry* list, const char* name) {
   if (list->list_id == 0 || list->list_id >= ix.list_start.size() || ix.list_start[list->list_id] != list) {
     // A search that starts inside a list (or on a chain made by hand) walks.
     for (symbol_entry* e = list; e; e = e->next)
-      if (std::strcmp(e->name, name) == 0) return e;
+      if (std::strcmp(e->name, name) == 0) return found(e);
     return nullptr;
   }
-  return ix.first.find(list->list_id, name);
+  return found(ix.first.find(list->list_id, name));
 }
+
+const std::vector<symbol_entry*>& toplevel_walk_entries() {
+  symbol_index& ix = index();
+  if (toplevel_symbols != ix.walk_head) {
+    ix.walk_entries.clear();
+    ix.walk_head = toplevel_symbols;
+    ix.walk_scanned = nullptr;
+  }
+  // Entries are only ever appended, and an entry has its class by the time a
+  // module is walked; a module or structure entry keeps its class.
+  symbol_entry* e = ix.walk_scanned ? ix.walk_scanned->next : toplevel_symbols;
+  for (; e; e = e->next) {
+    if (e->sym_class != SYM_MODULE && e->sym_class != SYM_STRUCT) ix.walk_entries.push_back(e);
+    ix.walk_scanned = e;
+  }
+  return ix.walk_entries;
+}
+
+symbol_entry* last_toplevel_symbol() { return list_tail(toplevel_symbols, index().toplevel_tail); }
 
 symbol_entry* find_symbol(const char* name) {
   if (local_symbols)
@@ -190,6 +224,7 @@ symbol_entry* add_symbol(const char* name) {
   }
   try {
     append(entry, toplevel_flag != 0);
+    found(entry);
   } catch (const std::bad_alloc&) {
     report_fatal("SF059:Out of memory");
   }
@@ -237,10 +272,15 @@ void clear_module_symbols() {
   }
   local_symbols = nullptr;
   ix.local_tail = nullptr;
-  for (symbol_entry* e = toplevel_symbols; e; e = e->next) {
+  // Of the top-level entries only these can have changed since the last
+  // clearing; the others are already clear (entries start clear).
+  auto clear = [](symbol_entry* e) {
     e->definition = nullptr;
     e->flags &= ~FLAG_REFERENCED;
-  }
+  };
+  for (symbol_entry* e : toplevel_walk_entries()) clear(e);
+  for (symbol_entry* e : ix.touched) clear(e);
+  ix.touched.clear();
 }
 
 int local_symbol_lsb(const tree_node* node) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tree.h"
 
@@ -78,6 +80,7 @@ struct symbol_entry : tree_node {
   int32_t lsb;
   int32_t depth;            // SYM_MEM: words; SYM_INTEGER: current value
   uint32_t flags;
+  uint32_t list_id;         // which list the entry was appended to (name index)
   symbol_entry* next;       // link of the list that holds the entry
   tree_node* declaration;
   tree_node* auxiliary;
@@ -88,7 +91,7 @@ struct symbol_entry : tree_node {
   symbol_entry* reset;
   const char* name;
   const char* component;    // VHDL component text of a module
-  uint32_t list_id;         // which list the entry was appended to (name index)
+  symbol_entry* index_next; // next entry of the same name-index bucket
 };
 
 inline symbol_entry* as_symbol_entry(tree_node* n) { return static_cast<symbol_entry*>(n); }
@@ -103,6 +106,27 @@ std::array<symbol_entry*, 3> symbol_tables();
 
 extern symbol_entry* cur_clock;
 extern symbol_entry* cur_reset;
+
+// The top-level entries a walk over one module's symbols must see, in list
+// order: all but those of modules and structures. No module walk (net checks,
+// writers, clock hook-up, register report) acts on a module or structure
+// entry, and a design has as many of them as modules, so visiting them for
+// every module would make the run grow with the square of the design.
+const std::vector<symbol_entry*>& toplevel_walk_entries();
+
+// The last entry of toplevel_symbols, or null: the last entry a walk over
+// symbol_tables() visits, whose name a walk that sets near_text leaves there.
+symbol_entry* last_toplevel_symbol();
+
+// Calls visit(entry) for every entry a walk over symbol_tables() visits, in
+// the same order, less the module and structure entries of the top level.
+template <typename F>
+void for_module_symbols(F visit) {
+  for (symbol_entry* e = local_symbols; e; e = e->next) visit(e);
+  for (symbol_entry* e = module_terminals; e; e = e->next) visit(e);
+  // By index and asking again each time: a visit may add entries.
+  for (std::size_t i = 0; i < toplevel_walk_entries().size(); ++i) visit(toplevel_walk_entries()[i]);
+}
 
 symbol_entry* add_symbol(const char* name);
 symbol_entry* find_symbol(const char* name);

@@ -82,8 +82,7 @@ bool is_binary(const op_node* n) { return n->count == 2 || (n->count == 3 && n->
 bool is_one(tree_node* x) { return same_expr(x, const_one) != 0; }
 bool is_zero(tree_node* x) { return same_expr(x, const_zero) != 0; }
 
-// The folding of make_node: the first rule that applies gives the result; a
-// node that is folded away is simply abandoned.
+// The folding of make_node: the first rule that applies gives the result.
 tree_node* simplify(op_node* node) {
   switch (node->opcode) {
     case OROP: {
@@ -146,6 +145,13 @@ tree_node* make_node(int opcode, int n, tree_node* const* operands) {
   op_node* node = new_op(NODE_OP, opcode, n, operands, plain_op_messages);
   tree_node* result = simplify(node);
   check_record(result);
+  // A node folded away goes back to the arena when it was the last record
+  // made (its operands were carved right after it): guards and conditions
+  // fold all the time, and large designs would otherwise keep every one.
+  if (result != node) {
+    arena_release(node->operands, sizeof(tree_node*) * static_cast<std::size_t>(n ? n : 1));
+    arena_release(node, sizeof(op_node));
+  }
   return result;
 }
 

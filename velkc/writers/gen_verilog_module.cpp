@@ -37,8 +37,7 @@ void expr(tree_node* e) { print_verilog_expr(e, const_one); }
 // Every symbol of the module: local, terminals, top level.
 template <typename F>
 void for_all_symbols(F visit) {
-  for (symbol_entry* list : symbol_tables())
-    for (symbol_entry* s = list; s; s = s->next) visit(s);
+  for_module_symbols(visit);
 }
 
 bool declared_in_body(const symbol_entry* s) {
