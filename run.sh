@@ -3,9 +3,9 @@
 #   ./run.sh [FILE.velk] [velkc options]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/scripts/install-deps.sh" cmake ninja-build g++ bison flex libgtest-dev >&2
+"$here/scripts/install-deps.sh" cmake ninja-build g++ bison flex >&2
 
-build="$here/build/release"
+build="$here/build/run"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_TESTS=OFF >/dev/null
 ninja -C "$build" velkc velkpp >&2
 

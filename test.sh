@@ -14,13 +14,13 @@ status=0
 for config in debug release; do
   build="$here/build/$config"
   if [ "$config" = debug ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON >/dev/null
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_TESTS=ON >/dev/null
   else
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=OFF >/dev/null
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=OFF -DVELK_TESTS=ON >/dev/null
   fi
   ninja -C "$build" -j "$jobs"
   echo "== tests ($config) =="
-  if ! ctest --test-dir "$build" --output-on-failure -j "$jobs"; then
+  if ! ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"; then
     status=1
   fi
 done

@@ -170,4 +170,32 @@ TEST(end_to_end, misplaced_control_statements) {
   }
 }
 
+// Named and positional arguments in one call are refused whichever is written
+// last; either form alone binds.
+TEST(end_to_end, named_and_positional_arguments_in_one_call) {
+  auto source = [](const std::string& call) {
+    return "declare m { input a[4], c[4]; output q[4]; func_in go; }\n"
+           "module m {\n"
+           "  wire x[4], y[4];\n"
+           "  func_self f(x, y);\n"
+           "  func go " + call + ";\n"
+           "  func f q = x ^ y;\n"
+           "}\n";
+  };
+  for (const char* call : {"f(x = a, c)", "f(c, x = a)"}) {
+    SCOPED_TRACE(call);
+    run_result r = run_source(source(call));
+    EXPECT_EQ(r.status, 1);
+    std::string reported = messages_of(r);
+    EXPECT_EQ(reported.rfind("m.velk:5:AA001:argument name is not match near (", 0), 0u) << reported;
+    EXPECT_EQ(reported.find('\n'), reported.size() - 1) << reported;
+  }
+  for (const char* call : {"f(a, c)", "f(y = c, x = a)"}) {
+    SCOPED_TRACE(call);
+    run_result r = run_source(source(call));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(messages_of(r), "");
+  }
+}
+
 }  // namespace

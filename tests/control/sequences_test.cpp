@@ -312,6 +312,52 @@ TEST_F(sequences, argument_mismatches) {
   EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1);
 }
 
+// A named and a positional actual in one call: the call is named, and the
+// positional actual, which has no name, is refused, whichever is written last.
+TEST_F(sequences, named_and_positional_arguments_mixed_in_either_order) {
+  for (bool positional_last : {true, false}) {
+    SCOPED_TRACE(positional_last ? "t(a = x, y)" : "t(y, a = x)");
+    TearDown();
+    SetUp();
+    symbol_entry* x = declared("x", SYM_INPUT, 4);
+    symbol_entry* y = declared("y", SYM_INPUT, 4);
+    symbol_entry* a = declared("a", SYM_WIRE, 4);
+    symbol_entry* b = declared("b", SYM_WIRE, 4);
+    symbol_entry* t = declared("t", SYM_FUNC_SELF);
+    t->declaration = make_node(OP_PAIR, {t, reverse_chain(OP_LIST, {a, b})});
+    tree_node* named = make_node(OP_ASSIGN, {a, x});
+    tree_node* written = positional_last ? reverse_chain(OP_LIST, {named, y}) : reverse_chain(OP_LIST, {y, named});
+    cur_line = 20;
+    lower_stmt(make_node(DO, {t, written}), const_one);
+    // The near text is whatever was lowered last.
+    std::string reported = messages();
+    EXPECT_EQ(reported.rfind("top.velk:20:AA001:argument name is not match near (", 0), 0u) << reported;
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_TRUE(terms(b).empty());
+  }
+  // A proc call mixes the same way.
+  for (bool positional_last : {true, false}) {
+    SCOPED_TRACE(positional_last ? "p(r := x, y)" : "p(y, r := x)");
+    TearDown();
+    SetUp();
+    symbol_entry* x = declared("x", SYM_INPUT, 4);
+    symbol_entry* y = declared("y", SYM_INPUT, 4);
+    symbol_entry* p = declared("p", SYM_PROC);
+    symbol_entry* r = declared("r", SYM_REG, 4);
+    symbol_entry* s = declared("s", SYM_REG, 4);
+    p->declaration = reverse_chain(OP_LIST, {r, s});
+    lower_stmt(make_node(PROCNAME, {p, p->declaration}), const_one);
+    tree_node* named = make_node(SETREG, {r, x});
+    tree_node* written = positional_last ? reverse_chain(OP_LIST, {named, y}) : reverse_chain(OP_LIST, {y, named});
+    cur_line = 21;
+    lower_stmt(make_node(PROC, {p, written}), const_one);
+    std::string reported = messages();
+    EXPECT_EQ(reported.rfind("top.velk:21:AA001:argument name is not match near (", 0), 0u) << reported;
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_TRUE(terms(s).empty());
+  }
+}
+
 TEST_F(sequences, misplaced_statements_are_reported) {
   struct row {
     const char* name;

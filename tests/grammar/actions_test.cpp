@@ -10,6 +10,7 @@
 #include "diagnostics.h"
 #include "grammar_actions.h"
 #include "lower.h"
+#include "parse_helpers.h"
 #include "settings.h"
 #include "symbols.h"
 #include "tokens.h"
@@ -198,6 +199,49 @@ TEST_F(GrammarActions, AttributeListsNameClockResetAndFlags) {
   symbol_entry* kept = c1;
   EXPECT_EQ(apply_attributes(op(OP_LIST, {op(ATRCLOCK, {}), nullptr}), &kept, &reset), 0u);
   EXPECT_EQ(kept, c1);
+}
+
+// declare m { ... }  declare n { ... }  module m { pt reg p; ... _random ... _delay(5) ... }:
+// the registers the grammar makes while module m is read take m's clock and
+// reset, not those of n, the declare block read last.
+TEST_F(GrammarActions, RegistersTakeTheClockOfTheModuleBeingRead) {
+  symbol_entry* type = entry("pt", SYM_STRUCT);
+  toplevel_flag = 0;
+  make_clock_reset();
+  symbol_entry* m_terminals = local_symbols;
+  symbol_entry* m_clock = cur_clock;
+  symbol_entry* m_reset = cur_reset;
+  local_symbols = nullptr;
+  make_clock_reset();
+  ASSERT_NE(cur_clock, m_clock);
+  local_symbols = nullptr;
+  module_terminals = m_terminals;
+
+  symbol_entry* x = entry("x", SYM_STRUCT_MEMBER);
+  type->declaration = op(OP_LIST, {nullptr, op(TERM, {x, make_int_node(4)})});
+  type->value = local_symbols;
+  symbol_entry* p = entry("p", SYM_STRUCT_INST);
+  p->width = 1;
+  tree_node* instances = op(OP_LIST, {nullptr, op(OP_PAIR, {p, nullptr})});
+  ASSERT_TRUE(act_struct_instances(token_value::of_symbol(type), op(REG, {}), instances).has_value());
+  symbol_entry* member = find_symbol("_p_x");
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(member->clock, m_clock);
+  EXPECT_EQ(member->reset, m_reset);
+
+  out_verilog = 1;
+  tree_node* random = act_random();
+  ASSERT_TRUE(is_symbol(random));
+  EXPECT_EQ(as_symbol_entry(random)->clock, m_clock);
+  ASSERT_NE(lower_delay(nullptr, make_int_node(5)), nullptr);
+  int generated = 0;
+  for (symbol_entry* e = local_symbols; e; e = e->next)
+    if (e->sym_class == SYM_REG && std::string(e->name).rfind("_reg_", 0) == 0) {
+      ++generated;
+      EXPECT_EQ(e->clock, m_clock) << e->name;
+    }
+  EXPECT_EQ(generated, 2) << "the _random and the _delay registers";
+  EXPECT_EQ(messages(), "");
 }
 
 TEST_F(GrammarActions, PackedStructureValues) {

@@ -52,13 +52,28 @@ const std::string structures =
     "};\n"
     "struct rg {\n"
     "  hi[7:4];\n"
-    "  lo[0:3];\n"
+    "  lo[3:0];\n"
     "};\n";
 
-// A structure instance declared on line 15 of a module using the two structures.
-std::string with_instance(const std::string& declaration) {
-  return structures + declare_m + "module m {\n" + "  " + declaration + "\n" + "  func go { q = a; }\n}\n";
+// A structure instance declared on line 15 of a module using the two
+// structures; the body of function go sets and reads the instance.
+std::string with_instance(const std::string& declaration, const std::string& body = "q = a;",
+                          const std::string& structure_text = structures) {
+  return structure_text + declare_m + "module m {\n" + "  " + declaration + "\n" + "  func go { " + body +
+         " }\n}\n";
 }
+
+// The same structures, with a member range [0:3] that runs upwards and so has
+// no bits.
+const std::string structures_with_empty_member =
+    "struct pt {\n"
+    "  x[4];\n"
+    "  y[8];\n"
+    "};\n"
+    "struct rg {\n"
+    "  hi[7:4];\n"
+    "  lo[0:3];\n"
+    "};\n";
 
 // Reads of terminals that the language restricts, lines 17-20.
 const std::string reading_source =
@@ -76,14 +91,17 @@ const std::string reading_source =
     "}\n"
     "module m {\n"
     "  sub u;\n"
-    "  wire w;\n"
+    "  wire w1, w2, w3, w4;\n"
     "  func go {\n"
-    "    w = q;\n"
-    "    w = done;\n"
-    "    w = u.i;\n"
-    "    w = u.fi;\n"
-    "    w = u.o;\n"
-    "    q2 = a;\n"
+    "    w1 = q;\n"
+    "    w2 = done;\n"
+    "    w3 = u.i;\n"
+    "    w4 = u.fi;\n"
+    "    q2 = w1 ^ w2 ^ w3 ^ w4 ^ u.o;\n"
+    "    q = a;\n"
+    "    done();\n"
+    "    u.i = a;\n"
+    "    u.fi();\n"
     "  }\n"
     "}\n";
 
@@ -92,7 +110,8 @@ const std::string submodule_declaration = "declare sub {\n  param_int N = 1;\n  
 const e2e_case cases[] = {
     // ---- descriptions and recovery
     {"EmptyInputIsAccepted", "", {}, 0, ""},
-    {"CompleteDesignIsAccepted", module_m("  reg r[4];\n  wire w[4];", "    r := r + 1;\n    q = a ^ r;\n"), {}, 0, ""},
+    {"CompleteDesignIsAccepted",
+     module_m("  reg r[4];\n  wire w[4];", "    r := r + 1;\n    w = a ^ r;\n    q = w;\n"), {}, 0, ""},
     {"SyntaxErrorNamesLineAndNearText", module_m("", "    q = a;\n    q = a + ;\n"), {}, 1,
      "t.velk:10:B0000:syntax error, unexpected ';' near (;)\n"},
     {"OneMessagePerBadStatement",
@@ -115,8 +134,9 @@ const e2e_case cases[] = {
      "t.velk:3:Y9001:no declare module(n) near (})\n"
      "t.velk:10:B0000:syntax error, unexpected ';' near (;)\n"},
     {"NameReusedInTwoModules",
-     "declare a {\n  input i;\n}\ndeclare b {\n  input i;\n}\n"
-     "module a {\n  reg r;\n  wire w;\n}\nmodule b {\n  reg r;\n  wire w;\n}\n",
+     "declare a {\n  input i;\n  output o;\n}\ndeclare b {\n  input i;\n  output o;\n}\n"
+     "module a {\n  reg r;\n  wire w;\n  r := i;\n  w = r;\n  o = w;\n}\n"
+     "module b {\n  reg r;\n  wire w;\n  r := i;\n  w = r;\n  o = w;\n}\n",
      {}, 0, ""},
 
     {"InterfaceModulesHaveNoClockAndReset",
@@ -129,8 +149,9 @@ const e2e_case cases[] = {
 
     // ---- expressions
     {"IntegerLiteralAsRightOperand",
-     module_m("  reg r[4];", "    q = a + 1;\n    q = a & 3;\n    r := r - 1;\n    q = a << 2;\n    q = a == 1;\n"), {}, 0,
-     ""},
+     module_m("  reg r[4];\n  wire w[4], e;",
+              "    w = a + 1;\n    e = a == 1;\n    r := r - 1;\n    q = if (e) w & 3 else r << 2;\n"),
+     {}, 0, ""},
     {"CharacterOutsideTheGrammarIsAnInvalidToken", module_m("", "    q = a \\ a;\n"), {}, 1,
      "t.velk:9:B0000:syntax error, unexpected invalid token, expecting ';' near (\\)\n"},
     {"IntegerLiteralAsLeftOperandIsASyntaxError", module_m("", "    q = 1 + a;\n"), {}, 1,
@@ -179,19 +200,35 @@ const e2e_case cases[] = {
      "t.velk:9:Y9010:no action at for near (})\n"},
 
     // ---- submodule instances
-    {"SubmoduleArrayAndParameters", submodule_declaration + module_m("  sub u1(N = 2)[2], u2, u3[1];", "    q = a;\n"),
+    {"SubmoduleArrayAndParameters",
+     submodule_declaration + module_m("  sub u1(N = 2)[2], u2, u3[1];",
+                                      "    q = a;\n    u1[0].a = a[0];\n    u1[1].a = a[0];\n    u2.a = a[1];\n"
+                                      "    u3[0].a = a[2];\n"),
      {}, 0, ""},
     {"SubmoduleArrayOfZero", submodule_declaration + module_m("  sub u[0];", "    q = a;\n"), {}, 1,
      "t.velk:11:Y9075:Number of module instance must be greater than 0 near (])\n"},
     {"SubmoduleArrayOfMinusOne", "param_int K = -1;\n" + submodule_declaration + module_m("  sub u[K];", "    q = a;\n"),
      {}, 1, "t.velk:12:Y9075:Number of module instance must be greater than 0 near (])\n"},
-    {"VerboseListsEveryInstance", submodule_declaration + module_m("  sub u1, u2[3];", "    q = a;\n"),
+    // The module generator and the net checks list their work after the grammar's lines.
+    {"VerboseListsEveryInstance",
+     submodule_declaration + module_m("  sub u1, u2[3];",
+                                      "    q = a;\n    u1.a = a[0];\n    u2[0].a = a[1];\n    u2[1].a = a[2];\n"
+                                      "    u2[2].a = a[3];\n"),
      {"-verbose"}, 0,
      "Import submodule:sub as u2\nImport submodule:sub as u2_2\nImport submodule:sub as u2_1\n"
-     "Import submodule:sub as u1\n"},
+     "Import submodule:sub as u1\n"
+     "Generating MODULE(m)\n"
+     "Checking net:u1\nChecking net:u2\nChecking net:u2_1\nChecking net:u2_2\n"
+     "Checking net:_u2_a\nChecking net:_u2_p_reset\nChecking net:_u2_m_clock\n"
+     "Checking net:_u2_2_a\nChecking net:_u2_2_p_reset\nChecking net:_u2_2_m_clock\n"
+     "Checking net:_u2_1_a\nChecking net:_u2_1_p_reset\nChecking net:_u2_1_m_clock\n"
+     "Checking net:_u1_a\nChecking net:_u1_p_reset\nChecking net:_u1_m_clock\n"
+     "Checking net:a\nChecking net:q\nChecking net:go\nChecking net:p_reset\nChecking net:m_clock\n"
+     "Checking net:sub\nChecking net:m\n"
+     "MODULE(m) FINISHED\n"},
 
     // ---- structure instances and their initial values
-    {"StructureInitialiserFits", with_instance("pt reg p = {1, 2};"), {}, 0, ""},
+    {"StructureInitialiserFits", with_instance("pt reg p = {1, 2};", "p := {p.y, a}; q = p.x;"), {}, 0, ""},
     {"StructureInitialiserTooShort", with_instance("pt reg p = {1};"), {}, 1,
      "t.velk:15:Y9082:Number of struct initializer is not fit near (;)\n"},
     {"StructureInitialiserTooLong", with_instance("pt reg p = {1, 2, 3};"), {}, 1,
@@ -202,16 +239,54 @@ const e2e_case cases[] = {
      "t.velk:15:Y9078:not reg type initialize near (;)\n"},
     {"StructureArrayOfZero", with_instance("pt reg p[0];"), {}, 1,
      "t.velk:15:Y9075:Number of module instance must be greater than 0 near (;)\n"},
-    {"StructureArrayWithInitialiser", with_instance("pt reg p[3] = {1, 2};"), {}, 0, ""},
-    {"StructureRangeMemberBelowOneBit", with_instance("rg reg p = {1, 2};"), {}, 1,
+    {"StructureArrayWithInitialiser",
+     with_instance("pt reg p[3] = {1, 2};",
+                   "p[0] := {p[1].y, a}; p[1] := {p[2].y, a}; p[2] := {p[0].y, a}; q = p[0].x ^ p[1].x ^ p[2].x;"),
+     {}, 0, ""},
+    // The structure itself is refused when it is lowered; the initialiser,
+    // which needs the member's width, is refused as well.
+    {"StructureRangeMemberBelowOneBit", with_instance("rg reg p = {1, 2};", "q = a;", structures_with_empty_member), {},
+     1,
+     "t.velk:8:AA062:Integer must be greater than 0 near ()\n"
      "t.velk:15:AA062:Integer must be greater than 0 near (;)\n"},
-    {"StructureRangeMemberWithConstant", with_instance("rg reg p = 3;"), {}, 0, ""},
+    {"StructureRangeMemberWithConstant", with_instance("rg reg p = 3;", "p := {p.lo, a}; q = p.hi;"), {}, 0, ""},
+    {"StructureRangeMemberInitialiser", with_instance("rg reg p = {1, 2};", "p := {p.lo, a}; q = p.hi;"), {}, 0, ""},
+
+    // The members of a register instance are clocked by the module being
+    // defined, not by the declare block read last: an interface module has
+    // no clock, so they are refused as a plain register would be.
+    {"StructureRegisterInAModuleWithoutClock",
+     structures + "declare m {\n  input a[4];\n  output q[4];\n}\n"
+                  "declare ext interface {\n  input e[4];\n  output f[4];\n}\n"
+                  "module ext {\n  pt reg p;\n  p := {p.y, e};\n  f = p.x;\n}\n",
+     {}, 1,
+     "t.velk:17:AI115:module sentence for <interface> module near ()\n"
+     "t.velk:18:AA130:register needs a clock, but the module has no clock input near (_p_y)\n"},
 
     // ---- registers and memories
     {"RealResetValueNeedsWord", module_m("  reg r[16] = 1.5;", "    q = a;\n"), {}, 1,
      "t.velk:7:Y9084:Destination must be 32 or 64bit near (;)\n"},
     {"RealMemoryValueNeedsWord", module_m("  mem m0[4] = {1, 2.5};", "    q = a;\n"), {}, 1,
      "t.velk:7:Y9084:Destination must be 32 or 64bit near (})\n"},
+
+    // ---- comments and line markers inside attribute lists: blank space and
+    //      a new position, after which the list goes on
+    {"CommentsInsideAttributeLists",
+     "declare m {\n  input .attribute(/* c */ .clock) c2;\n  input a;\n  output q;\n}\n"
+     "module m {\n  reg .attribute(.clock = c2 /* slow */) r;\n  r := a;\n  q = r;\n}\n",
+     {}, 0, ""},
+    {"LineMarkerInsideAnAttributeList",
+     "declare m {\n  input .attribute(\n#  20  \"f.velk\"\n.clock) c2;\n  input a;\n  output q;\n}\n"
+     "module m {\n  reg .attribute(.clock = c2) r;\n  r := a;\n  q = r;\n  q = a;\n}\n",
+     {}, 1, "f.velk:28:AA088:wire assertion conflict near (a)\n"},
+    // An instance named in an attribute list is a syntax error; the parse
+    // goes on past it (it once ended the run with status 2 and no position).
+    {"InstanceInsideAnAttributeList",
+     "declare sub {\n  input i;\n  output ck;\n}\n" + declare_m +
+         "module m {\n  sub u1;\n  func go {\n    { reg .attribute(.clock = u1.ck) r; }\n    q = a;\n  }\n}\n",
+     {}, 1,
+     "t.velk:13:B0000:syntax error, unexpected SUBMODULENAME, expecting INPUTNAME or TERMNAME near (u1)\n"
+     "t.velk:16:B0000:syntax error, unexpected '}' near (})\n"},
 
     // ---- the keywords param_int and param_str carry no entry
     {"ParamIntKeywordAsParameterName", "param_int param_int;\n", {}, 1,
@@ -231,15 +306,36 @@ const e2e_case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, GrammarRuns, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Three modules, a structure and parameters using every construct of the
-// language, under each output setting that changes what the grammar builds.
+// Three modules, an interface module, a structure and parameters using every
+// construct of the language, under each output setting that changes what the
+// grammar builds (the _random register, the names refused as reserved words).
+// The design is sound: elaborated and checked, it gives no message.
 TEST(GrammarDesign, EveryConstructParsesCleanly) {
   const std::string design = read_file(GRAMMAR_FIXTURES "/design.velk");
   ASSERT_FALSE(design.empty());
-  for (const char* output : {"-dump", "-vhdl"}) {
-    run_result r = grammar_test::run_on_source(VELKC_PATH, design, {output});
-    EXPECT_EQ(messages(r), "") << output;
-    EXPECT_EQ(r.status, 0) << output;
+  run_result r = grammar_test::run_on_source(VELKC_PATH, design, {"-dump"});
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(r.status, 0);
+  // Verilog output is written in full.
+  r = grammar_test::run_on_source(VELKC_PATH, design, {});
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("module top"), std::string::npos);
+  // The VHDL and SystemC writers are not part of this build: their stand-ins
+  // refuse the first description they are handed, and nothing is lowered
+  // after that; the rest of the design must still parse without a message.
+  const struct {
+    const char* option;
+    std::string messages;
+  } outputs[] = {
+      {"-vhdl", "t.velk:15:AA121:VHDL output is not available in this build near (b)\n"},
+      {"-systemc", "t.velk:45:AA121:SystemC output is not available in this build near (top)\n"},
+  };
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.option);
+    r = grammar_test::run_on_source(VELKC_PATH, design, {output.option});
+    EXPECT_EQ(messages(r), output.messages);
+    EXPECT_EQ(r.status, 1);
   }
 }
 

@@ -195,13 +195,24 @@ structure declare_structure(lowering_test&) {
   return {type, a, b};
 }
 
+// The member registers of a register instance, clocked as the grammar clocks
+// them: by the module being defined.
+void member_registers(std::initializer_list<symbol_entry*> members) {
+  for (symbol_entry* m : members) {
+    m->clock = module_clock();
+    m->reset = module_reset();
+  }
+}
+
 TEST_F(declarations, structure_widths_and_member_reset_values) {
+  module_with_clock();
   structure s = declare_structure(*this);
   EXPECT_EQ(s.type->width, 8);
   EXPECT_EQ(s.a->width, 4);
   symbol_entry* x = local("x", SYM_STRUCT_INST);
   symbol_entry* xa = local("_x_a", SYM_REG);
   symbol_entry* xb = local("_x_b", SYM_REG);
+  member_registers({xa, xb});
   // x = 8'h12: the member declared first takes the high bits.
   EXPECT_EQ(lower(make_node(STRUCTNAME, {s.type, x, nullptr, bits_from_hex("12")})), 0);
   EXPECT_EQ(xa->width, 4);
@@ -210,18 +221,39 @@ TEST_F(declarations, structure_widths_and_member_reset_values) {
   EXPECT_EQ(xa->sym_class, SYM_REG_INIT);
 
   symbol_entry* y = local("y", SYM_STRUCT_INST);
-  local("_y_a", SYM_REG);
+  symbol_entry* ya = local("_y_a", SYM_REG);
   symbol_entry* yb = local("_y_b", SYM_REG);
+  member_registers({ya, yb});
   EXPECT_EQ(lower(make_node(STRUCTNAME, {s.type, y, nullptr, num(0x3c)})), 0);
   EXPECT_EQ(show(yb->value), "'1100'");
   EXPECT_EQ(messages(), "");
 }
 
+// In a module without clock input (an interface module) the members of a
+// register instance have no clock: refused like any register; the members of
+// a wire instance need none.
+TEST_F(declarations, structure_register_members_need_a_clock) {
+  structure s = declare_structure(*this);
+  symbol_entry* w = local("w", SYM_STRUCT_INST);
+  local("_w_a", SYM_WIRE);
+  local("_w_b", SYM_WIRE);
+  EXPECT_EQ(lower(make_node(STRUCTNAME, {s.type, w, nullptr, nullptr})), 0);
+  EXPECT_EQ(messages(), "");
+
+  symbol_entry* x = local("x", SYM_STRUCT_INST);
+  symbol_entry* xa = local("_x_a", SYM_REG);
+  symbol_entry* xb = local("_x_b", SYM_REG);
+  member_registers({xa, xb});
+  cur_line = 12;
+  EXPECT_EQ(lower(make_node(STRUCTNAME, {s.type, x, nullptr, nullptr})), 0);
+  EXPECT_EQ(messages(), "top.velk:12:AA130:register needs a clock, but the module has no clock input near (_x_b)\n");
+}
+
 TEST_F(declarations, structure_errors) {
+  module_with_clock();
   structure s = declare_structure(*this);
   symbol_entry* x = local("x", SYM_STRUCT_INST);
-  local("_x_a", SYM_REG);
-  local("_x_b", SYM_REG);
+  member_registers({local("_x_a", SYM_REG), local("_x_b", SYM_REG)});
   EXPECT_EQ(lower(make_node(STRUCTNAME, {s.type, x, nullptr, make_real_node(1.0)})), 0);
   EXPECT_EQ(messages(), "top.velk:1:AA102:Destination must be 32 or 64bit near (s)\n");
 

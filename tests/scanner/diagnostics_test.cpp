@@ -146,15 +146,24 @@ TEST_F(ScanDiagnostics, DebugTraces) {
   }
 }
 
-// Scanner failures print flex's text on standard error and exit with 2.
-TEST_F(ScanDiagnostics, StartConditionStackUnderflowEndsWithStatus2) {
-  EXPECT_EXIT(
-      {
-        info_stream = stderr;
-        dump(".attribute(/* */)");
-      },
-      ::testing::ExitedWithCode(2), "start-condition stack underflow");
+// The "(" of an attribute list pushes no start condition, so nothing inside
+// the list may pop one: a comment there, or an instance named there (a syntax
+// error the parser reads past), once ended the run with flex's "start-condition
+// stack underflow" and status 2, naming no file or line.
+TEST_F(ScanDiagnostics, AttributeListsNeverUnderflowTheStartConditionStack) {
+  EXPECT_EQ(dump(".attribute(/* */)"), "ATTRIBUTE '(' ')'");
+  symbol_entry* list = make_list({{"data", SYM_INPUT}});
+  make_entry("Mod", SYM_MODULE, list, true);
+  toplevel_flag = 0;
+  make_entry("u1", SYM_SUBMODULE, list, false);
+  EXPECT_EQ(dump("reg .attribute(.clock = u1.data) r;"),
+            "REG ATTRIBUTE '(' ATRCLOCK '=' SUBMODULENAME:u1 '.' INPUTNAME:data ')' REGNAME:r ';'");
+  EXPECT_EQ(velk_mod_depth(), 0);
+  EXPECT_EQ(paren_depth, 0);
+  EXPECT_EQ(messages(), "");
 }
+
+// Scanner failures print flex's text on standard error and exit with 2.
 
 TEST_F(ScanDiagnostics, UnreadableInputEndsWithStatus2) {
   EXPECT_EXIT(

@@ -55,8 +55,8 @@ TEST_F(ScanTokens, LineMarkersSetFileAndLine) {
           {"#  5\nfoo 9\n\"f\"\n1", "ERROR@:5 ERROR@:5 ERROR@:5 INTEGER:1@f:10"},
           // "#" mid-line is SEXT; at line start a marker.
           {"1 # 2\n#  7  \"m\"\n3", "INTEGER:1@:1 SEXT@:1 INTEGER:2@:1 INTEGER:3@m:7"},
-          // A marker ends a block comment.
-          {"/* a\n#  7  \"c.velk\"\n1 */", "INTEGER:1@c.velk:7 '*'@c.velk:7 '/'@c.velk:7"},
+          // A marker inside a block comment moves the position; the comment goes on.
+          {"/* a\n#  7  \"c.velk\"\n1 */ 2", "INTEGER:2@c.velk:7"},
           {"1\r\n2", "INTEGER:1@:1 INTEGER:2@:2"},
           // A line comment counts its newline, also at a marker's end.
           {"// x */ y\n1", "INTEGER:1@:2"},
@@ -211,6 +211,37 @@ TEST_F(ScanTokens, InstanceContexts) {
       false, &ScanTokens::design);
 }
 
+// A block comment is blank space and a line marker only moves the position:
+// scanning goes on in the start condition where they began (inside an
+// attribute list, in the arguments of an instance reference), except that a
+// comment ends an instance context as a blank does.
+TEST_F(ScanTokens, CommentsAndMarkersKeepTheStartCondition) {
+  run({
+          {"reg .attribute(/* c */ .clock = ck) r;", "REG ATTRIBUTE '(' ATRCLOCK '=' INPUTNAME:ck ')' REGNAME:r ';'"},
+          {"reg .attribute /* c */ (.clock = ck) r;", "REG ATTRIBUTE '(' ATRCLOCK '=' INPUTNAME:ck ')' REGNAME:r ';'"},
+          {"reg .attribute(.rev_clk /* c\n */ .reset = rs /**/) r;",
+           "REG ATTRIBUTE '(' REVCLK ATRRESET '=' INPUTNAME:rs ')' REGNAME:r ';'"},
+          {"input .attribute(/* c */ .clock) c2;", "INPUT ATTRIBUTE '(' ATRCLOCK ')' INPUTNAME:c2 ';'"},
+          // q is a terminal of u1's module: the arguments are still read in its context.
+          {"u1.f(w /* c */, q) + 1",
+           "SUBMODULENAME:u1 '.' FUNC_IN_NAME:f '(' TERMNAME:w ',' OUTPUTNAME:q ')' '+' INTEGER:1"},
+          {"u1/* c */.data", "SUBMODULENAME:u1 '.' ERROR"},
+          {"(s.x /* c */) + 1", "'(' STRUCTNAME:s '.' TAGMEMBER:x ')' '+' INTEGER:1"},
+      },
+      false, &ScanTokens::design);
+  run({
+          {"reg .attribute(\n#  5  \"f.velk\"\n.clock = ck) r;",
+           "REG@:1 ATTRIBUTE@:1 '('@:1 ATRCLOCK@f.velk:5 '='@f.velk:5 INPUTNAME:ck@f.velk:5 ')'@f.velk:5 "
+           "REGNAME:r@f.velk:5 ';'@f.velk:5"},
+          {"input .attribute(\n#  5  \"f.velk\"\n.clock) c2;",
+           "INPUT@:1 ATTRIBUTE@:1 '('@:1 ATRCLOCK@f.velk:5 ')'@f.velk:5 INPUTNAME:c2@f.velk:5 ';'@f.velk:5"},
+          {"u1.f(w,\n#  9  \"g.velk\"\nq)",
+           "SUBMODULENAME:u1@:1 '.'@:1 FUNC_IN_NAME:f@:1 '('@:1 TERMNAME:w@:1 ','@:1 OUTPUTNAME:q@g.velk:9 "
+           "')'@g.velk:9"},
+      },
+      true, &ScanTokens::design);
+}
+
 TEST_F(ScanTokens, StringsKeepTheirText) {
   run({
           {"_display(\"a  b\")", "DISPLAY '(' STRING:\"a  b\" ')'"},
@@ -242,7 +273,8 @@ TEST_F(ScanTokens, TimeUsedCountsTimeAndInit) {
 TEST_F(ScanTokens, ContextsLeaveTheModuleStackEmpty) {
   design();
   for (const char* source : {"u1.f(w, q) + 1", "fi(u1.q) 1", "(s.x) + 1", "(S)(a + b).x", "Mod v1(W = 8), v2;",
-                             "u1[2].data "}) {
+                             "u1[2].data ", "u1.f(w /* c */, q) + 1", "reg .attribute(/* c */ .clock = ck) r;",
+                             "u1/* c */.data"}) {
     dump(source);
     EXPECT_EQ(velk_mod_depth(), 0) << source;
     EXPECT_EQ(paren_depth, 0) << source;

@@ -94,3 +94,19 @@ foreach(entry IN LISTS sweep_designs)
     verilog_fixture(sweep_${design}_${set_number} ${design} ${top} OPTIONS ${sweep_options_${set_number}})
   endforeach()
 endforeach()
+
+# The test bench that velkc writes (-verisim2 -target) for the top module of
+# every design must compile and run beside it, and dump the instance.
+foreach(entry IN LISTS sweep_designs ITEMS simtop:simtop iface:pick)
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 design)
+  list(GET parts 1 top)
+  verilog_bench(${design}_${top} ${design} ${top})
+endforeach()
+# ... under the options that change its text: the prefix, the clock and reset
+# levels, other clock and reset names, and its own file under -split.
+verilog_bench(counter_prefix counter counter OPTIONS -p)
+verilog_bench(counter_negative counter counter OPTIONS -neg_clk -neg_res -sync_res)
+verilog_bench(features_names features top OPTIONS -clock_name clk -reset_name rst -p)
+verilog_bench(inst_split inst top SPLIT)
+verilog_bench(iface_split iface pick SPLIT OPTIONS -p)

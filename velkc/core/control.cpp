@@ -498,8 +498,13 @@ void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_nod
     if (instance) return make_node(opcode, {instance, formal, value});
     return make_node(opcode, {formal, value});
   };
-  tree_node* first_actual = cell_element(actuals);
-  if (actuals && is_opcode(first_actual, opcode)) {
+  // One named actual makes the whole call named, whatever its place: the list
+  // holds the actual written last first, and a positional actual in a named
+  // call has no name to match, so mixing is refused in every order.
+  bool named = false;
+  for (tree_node* cell = actuals; cell && !named; cell = cell_next(cell))
+    named = is_opcode(cell_element(cell), opcode);
+  if (named) {
     // Named form: each actual is formal = value.
     for (tree_node* cell = actuals; cell; cell = cell_next(cell)) {
       tree_node* actual = cell_element(cell);

@@ -176,40 +176,6 @@ tree_node* subst_variables(tree_node* expr) {
 
 namespace {
 
-bool is_element_reference(const tree_node* n) {
-  return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;
-}
-
-// Elements of instance arrays among the operands, with constant indices,
-// become the element's symbol. False when an index is out of range or the
-// element does not exist (reported): the copy is then returned as it is.
-bool resolve_elements(op_node* node) {
-  for (int k = 0; k < node->count; ++k) {
-    tree_node* element = node->operands[k];
-    if (!is_element_reference(element) || !is_const(operand(element, 1))) continue;
-    tree_node* instance = operand(element, 0);
-    if (!is_symbol(instance)) internal_error(element, "instance element without its instance");
-    int32_t i = eval_int(operand(element, 1));
-    if (i == 0) {
-      node->operands[k] = instance;
-      continue;
-    }
-    name_buffer = format_text("%s_%d", as_symbol_entry(instance)->name, i);
-    if (bad_instance_index(element)) {
-      near_text = name_buffer;
-      report_error("AA077:module instance index exceed");
-      return false;
-    }
-    symbol_entry* found = find_symbol(name_buffer.c_str());
-    if (!found) {
-      report_error("AF007:Internal Error");
-      return false;
-    }
-    node->operands[k] = found;
-  }
-  return true;
-}
-
 // The width handed down to operand i of a node elaborated for `width`.
 tree_node* operand_width(int opcode, int i, tree_node* width) {
   switch (opcode) {
@@ -257,7 +223,7 @@ tree_node* elaborate_list(op_node* head, tree_node* guard) {
   tree_node* n = head;
   while (is_opcode(n, OP_LIST) && as_op(n)->count == 2) {
     op_node* copy = copy_op_node(as_op(n), "AF015:out of memory");
-    if (!resolve_elements(copy)) {
+    if (!resolve_element_operands(copy, "AF007:Internal Error")) {
       // The caller of that cell would elaborate its next operand now, which
       // ends the run on the pending error.
       if (cells.empty()) return copy;
@@ -290,7 +256,7 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   // Operands are replaced by elaborated copies of their own, so one level
   // of copying keeps the given tree untouched.
   op_node* node = copy_op_node(as_op(expr), "AF015:out of memory");
-  if (!resolve_elements(node)) return node;
+  if (!resolve_element_operands(node, "AF007:Internal Error")) return node;
   if (node->opcode != IF) {
     for (int i = 0; i < node->count; ++i) {
       tree_node* value = elaborate_expr(node->operands[i], guard, operand_width(node->opcode, i, width));

@@ -10,11 +10,11 @@
 #include "tokens.h"
 #include "tree.h"
 
-namespace {
-
 bool is_element_reference(const tree_node* n) {
   return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;
 }
+
+namespace {
 
 symbol_entry* element_instance(const tree_node* reference) {
   tree_node* instance = operand(reference, 0);
@@ -61,34 +61,39 @@ symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal) 
   return find_symbol(name_buffer.c_str());
 }
 
-tree_node* resolve_instance_index(tree_node* node, tree_node* guard) {
-  if (error_flag) std::exit(error_flag);
-  check_node(node);
-  check_node(guard);
-  if (!node || node->kind != NODE_OP) return node;
-  op_node* op = as_op(node);
-  for (int k = 0; k < op->count; ++k) {
-    tree_node* element = op->operands[k];
+bool resolve_element_operands(op_node* node, const char* missing) {
+  for (int k = 0; k < node->count; ++k) {
+    tree_node* element = node->operands[k];
     if (!is_element_reference(element) || !is_const(operand(element, 1))) continue;
     symbol_entry* instance = element_instance(element);
     int32_t i = eval_int(operand(element, 1));
     if (i == 0) {
-      op->operands[k] = instance;
+      node->operands[k] = instance;
       continue;
     }
     name_buffer = format_text("%s_%d", instance->name, i);
     if (bad_instance_index(element)) {
       near_text = name_buffer;
       report_error("AA077:module instance index exceed");
-      return node;
+      return false;
     }
     symbol_entry* found = find_symbol(name_buffer.c_str());
     if (!found) {
-      report_error("AA077:module instance index exceed");
-      return node;
+      report_error(missing);
+      return false;
     }
-    op->operands[k] = found;
+    node->operands[k] = found;
   }
+  return true;
+}
+
+tree_node* resolve_instance_index(tree_node* node, tree_node* guard) {
+  if (error_flag) std::exit(error_flag);
+  check_node(node);
+  check_node(guard);
+  if (!node || node->kind != NODE_OP) return node;
+  op_node* op = as_op(node);
+  if (!resolve_element_operands(op, "AA077:module instance index exceed")) return node;
   if (op->opcode == STRUCT) {
     tree_node* instance = op->count > 0 ? op->operands[0] : nullptr;
     if (is_symbol(instance)) return as_symbol_entry(instance)->auxiliary;

@@ -2,8 +2,18 @@
 // and the nets that stand for the terminals of an instance.
 #pragma once
 
+struct op_node;
 struct symbol_entry;
 struct tree_node;
+
+// A SUBMODULENAME or TAGNAME node: (instance, index).
+bool is_element_reference(const tree_node* n);
+
+// Replaces, in place, the operands of `node` that name instance array
+// elements with a constant index by the element's symbol (element 0 is the
+// instance itself). False, after reporting, when an index is out of range
+// (AA077) or no symbol has the element's name (`missing` is reported).
+bool resolve_element_operands(op_node* node, const char* missing);
 
 // 0 when the element reference (SUBMODULENAME or TAGNAME node: instance,
 // index) names an element that exists: constant index, 0 <= index < count.

@@ -44,40 +44,6 @@ struct opened_frame {
   int result = 0;                // when returned
 };
 
-bool is_element_reference(const tree_node* n) {
-  return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;
-}
-
-// The copy's operands that name instance array elements with a constant
-// index become the elements' symbols; false (reported) when one does not
-// exist.
-bool resolve_statement_elements(op_node* copy) {
-  for (int k = 0; k < copy->count; ++k) {
-    tree_node* element = copy->operands[k];
-    if (!is_element_reference(element) || !is_const(operand(element, 1))) continue;
-    tree_node* instance = operand(element, 0);
-    if (!is_symbol(instance)) internal_error(element, "instance element without its instance");
-    int32_t i = eval_int(operand(element, 1));
-    if (i == 0) {
-      copy->operands[k] = instance;
-      continue;
-    }
-    name_buffer = format_text("%s_%d", as_symbol_entry(instance)->name, i);
-    if (bad_instance_index(element)) {
-      near_text = name_buffer;
-      report_error("AA077:module instance index exceed");
-      return false;
-    }
-    symbol_entry* found = find_symbol(name_buffer.c_str());
-    if (!found) {
-      report_error("AA077:module instance index exceed");
-      return false;
-    }
-    copy->operands[k] = found;
-  }
-  return true;
-}
-
 // Steps 1 to 8 of the frame. `check_whole` is false for the later cells of
 // a statement chain, whose trees were checked with the chain's head.
 frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, opened_frame& frame) {
@@ -128,7 +94,7 @@ frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, open
   // The walker may overwrite the operands of its copy (resolved
   // destinations, elaborated values) without touching the parse tree.
   op_node* copy = copy_op_node(as_op(stmt), "AF018:out of memory");
-  if (!resolve_statement_elements(copy)) {
+  if (!resolve_element_operands(copy, "AA077:module instance index exceed")) {
     frame.result = 1;
     return frame_start::returned;
   }

@@ -21,3 +21,10 @@ struct symbol_entry;
 // names. Used by the lowering of declarations and by the grammar's structure
 // instances.
 unsigned apply_attributes(tree_node* attributes, symbol_entry** clock, symbol_entry** reset);
+
+// The clock and reset inputs of the module being defined (null when the
+// module has none, as an interface module): registers take these rather
+// than the inputs of whichever declare block was read last. The grammar's
+// registers (structure members, _random, _delay) take them too.
+symbol_entry* module_clock();
+symbol_entry* module_reset();

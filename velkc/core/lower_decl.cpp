@@ -308,6 +308,9 @@ int lower_structure_instance(op_node* stmt) {
     }
     net->width = member->width;
     net->lsb = member->lsb;
+    // Members of a register instance are registers like any declared one.
+    bool is_register = net->sym_class == SYM_REG || net->sym_class == SYM_REG_INIT;
+    if (is_register && !require_clock(net, net->clock, stmt->line)) return false;
     if (init) {
       size_t w = static_cast<size_t>(member->width);
       if (member->width < 1 || w > end) {

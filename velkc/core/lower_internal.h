@@ -52,13 +52,6 @@ void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_nod
 // the proc being defined.
 int lower_proc_finish(op_node* stmt, tree_node* guard);
 
-// ---- Declarations ----
-// The clock and reset inputs of the module being defined (null when the
-// module has none, as an interface module): registers take these rather
-// than the inputs of whichever declare block was read last.
-symbol_entry* module_clock();
-symbol_entry* module_reset();
-
 // ---- Helpers shared by the lowering's source files ----
 // A copy of one operator node whose operands are shared with the original;
 // it keeps the original's kind, line and file. `out_of_memory` is the

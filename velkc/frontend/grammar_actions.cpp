@@ -329,6 +329,7 @@ tree_node* act_random() {
   if (!out_systemc && !out_verilog) return op(RANDOM, {nullptr});
   // A register loaded with a fresh value every clock, lowered at once.
   symbol_entry* r = temp_symbol(SYM_REG);
+  r->clock = module_clock();
   r->width = random_width;
   hand_over(op(SETREG, {r, op(RANDOM, {nullptr})}));
   return r;
@@ -523,8 +524,8 @@ action_result act_struct_instances(const token_value& tag, tree_node* type_node,
         e->flags |= FLAG_DECLARED;
         if (is_reg) {
           e->sym_class = SYM_REG;
-          e->clock = cur_clock;
-          e->reset = cur_reset;
+          e->clock = module_clock();
+          e->reset = module_reset();
           if (attributes) e->flags |= apply_attributes(attributes, &e->clock, &e->reset);
         } else {
           e->sym_class = SYM_WIRE;

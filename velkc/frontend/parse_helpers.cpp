@@ -7,6 +7,7 @@
 #include "../core/arena.h"
 #include "../core/consteval.h"
 #include "../core/diagnostics.h"
+#include "../core/lower.h"
 #include "../core/tokens.h"
 #include "velk_scanner.h"
 
@@ -244,6 +245,7 @@ tree_node* lower_delay(tree_node* before, tree_node* count) {
   if (n == 1) return before;
   if (n == delay_setup_steps) return append_step(before, op(NOP, {}));
   symbol_entry* until = temp_symbol(SYM_REG);
+  until->clock = module_clock();
   until->width = time_width;
   symbol_entry* wait = label_temporary(true);
   // The steps read _time: the module needs its time counter.

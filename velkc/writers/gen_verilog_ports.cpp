@@ -179,6 +179,20 @@ void collect_verilog_ports(tree_node* tree, std::vector<symbol_entry*>& ports) {
   });
 }
 
+std::vector<tree_node*> verilog_terminal_declarations(tree_node* tree) {
+  std::vector<tree_node*> declarations;
+  walk_operators(tree, [&declarations](tree_node* n) {
+    if (!is_terminal_decl(n)) return true;
+    declarations.push_back(n);
+    return false;
+  });
+  return declarations;
+}
+
+std::vector<symbol_entry*> verilog_declared_terminals(tree_node* declaration) {
+  return declared_terminals(declaration);
+}
+
 void write_verilog_ports_or_instances(tree_node* tree, tree_node* guard, int mode) {
   if (!tree) return;
   check_node(tree);

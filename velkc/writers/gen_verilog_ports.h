@@ -28,6 +28,12 @@ void write_verilog_defparams(symbol_entry* instance);
 // The terminal symbols declared in a tree, in the order the header names them.
 void collect_verilog_ports(tree_node* tree, std::vector<symbol_entry*>& ports);
 
+// The terminal declaration statements (INPUT, OUTPUT, INOUT, FUNC_IN,
+// FUNC_OUT) found in a tree, in that same order, and the terminal symbols of
+// one statement in chain order.
+std::vector<tree_node*> verilog_terminal_declarations(tree_node* tree);
+std::vector<symbol_entry*> verilog_declared_terminals(tree_node* declaration);
+
 // Cross-reference comments (under -xref) of a symbol's declaration and of a
 // node's own position.
 void print_verilog_xref(symbol_entry* symbol);
