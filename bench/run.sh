@@ -5,7 +5,8 @@
 # same design as a ratio to velkc's: cat of the source (the floor), and
 # Icarus Verilog and Yosys reading the Verilog that velkc wrote.
 #   bench/run.sh [SIZE...]          (default: 1000 10000 100000 1000000)
-# REPEAT=N runs each command N times and keeps the fastest (default 3).
+# REPEAT=N runs each command N times and keeps the fastest (default 3); the
+# peers run once on the largest sizes (a million lines and more).
 # PEERS=0 leaves the other programs out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -73,10 +74,13 @@ for size in "${sizes[@]}"; do
   c=$(ratio "$best_s" "$t")
   iv="-" ys="-"
   if [ "$peers" = 1 ]; then
+    saved_repeat=$repeat
+    [ "$size" -ge 1000000 ] && repeat=1
     run_timed iverilog "iverilog -o /dev/null '$out'"
     iv=$(ratio "$best_s" "$t")
     run_timed yosys "yosys -q -p 'read_verilog $out; write_verilog $work/yosys_out.v' >/dev/null"
     ys=$(ratio "$best_s" "$t")
+    repeat=$saved_repeat
   fi
   printf '%-9s %11s %9s %11s %9.1f %8s %7s | %6s %9s %7s\n' \
     "$lines" "$bytes" "$t" "$lps" "$(awk -v k="$mem" 'BEGIN { print k / 1024 }')" \

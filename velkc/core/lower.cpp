@@ -63,7 +63,7 @@ frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, open
   if (error_flag) std::exit(1);
   if (check_whole) check_node(stmt);
   check_node(guard);
-  if (lowering_depth == 1) {
+  if (check_whole && lowering_depth == 1) {
     // Elaboration, widths and the writers recurse once per operator level:
     // a description is refused before any of them meets a deeper tree.
     if (const tree_node* deep = deeper_than(stmt, max_expression_depth)) {
