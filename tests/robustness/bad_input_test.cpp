@@ -159,6 +159,17 @@ TEST(BadInput, OutputIntoMissingDirectory) {
   EXPECT_FALSE(exists(dir + "/missing"));
 }
 
+// A deep expression under the limit compiles: the walkers recurse once per
+// level (at the limit itself the widths, taken at every level, would make
+// this test slow under the sanitizers).
+TEST(BadInput, DeepExpressionUnderTheLimitCompiles) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", header + "  y = " + repeat("a + ", 5000) + "a;\n}\n");
+  run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_NE(read_file(dir + "/out.v").find("module t"), std::string::npos);
+}
+
 // A run that fails after earlier modules were written leaves no -o file;
 // the same design without the fault keeps it.
 TEST(BadInput, FailedRunRemovesItsOutputFile) {
