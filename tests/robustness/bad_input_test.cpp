@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct bad_input {
   int c_status;
   const char* c_message;   // the same for velkc reading the file itself
 };
+
+// Test names and failure texts show the case's name, not its bytes.
+void PrintTo(const bad_input& c, std::ostream* os) { *os << c.name; }
 
 // Messages name the file as "in.velk", the name the input is written to.
 // The line at the end of the input differs between velkc reading the source
