@@ -5,7 +5,10 @@
 # same design as a ratio to velkc's: cat of the source (the floor), and
 # Icarus Verilog and Yosys reading the Verilog that velkc wrote.
 #   bench/run.sh [SIZE...]          (default: 1000 10000 100000 1000000)
-# REPEAT=N runs each command N times and keeps the fastest (default 3).
+# REPEAT=N runs each command N times and keeps the fastest (default 3); the
+# peers run once on the largest sizes (a million lines and more), and one
+# that takes longer than PEER_TIMEOUT seconds (default 600) is stopped and
+# shown as "> ratio" (at least that many times velkc's time).
 # PEERS=0 leaves the other programs out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,6 +16,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000 1000000)
 repeat="${REPEAT:-3}"
 peers="${PEERS:-1}"
+peer_timeout="${PEER_TIMEOUT:-600}"
 
 deps=(cmake ninja-build g++ bison flex time)
 [ "$peers" = 1 ] && deps+=(iverilog yosys)
@@ -27,14 +31,28 @@ velkc="$build/velkc/velkc"
 work="$build/designs"
 mkdir -p "$work"
 
-# run_timed NAME COMMAND: runs COMMAND (a shell text) REPEAT times and sets
-# best_s (fastest wall time, seconds) and peak_kb (peak resident set of that
-# run, the largest process of the command).
+# run_timed NAME COMMAND [LIMIT]: runs COMMAND (a shell text) REPEAT times
+# and sets best_s (fastest wall time, seconds) and peak_kb (peak resident set
+# of that run, the largest process of the command). With LIMIT seconds a run
+# that takes longer is stopped: timed_out is set and best_s is LIMIT.
 run_timed() {
-  local name="$1" cmd="$2" best_ns="" peak="" start end i
+  local name="$1" cmd="$2" limit="${3:-0}" best_ns="" peak="" start end i status
+  timed_out=0
   for ((i = 0; i < repeat; i++)); do
     start=$(date +%s%N)
-    if ! /usr/bin/time -f %M -o "$work/$name.mem" bash -c "$cmd" 2>"$work/$name.err"; then
+    status=0
+    if [ "$limit" -gt 0 ]; then
+      /usr/bin/time -f %M -o "$work/$name.mem" timeout "$limit" bash -c "$cmd" 2>"$work/$name.err" || status=$?
+    else
+      /usr/bin/time -f %M -o "$work/$name.mem" bash -c "$cmd" 2>"$work/$name.err" || status=$?
+    fi
+    if [ "$status" -eq 124 ] && [ "$limit" -gt 0 ]; then
+      timed_out=1
+      best_s=$limit
+      peak_kb=0
+      return
+    fi
+    if [ "$status" -ne 0 ]; then
       echo "$name failed: $cmd" >&2
       tail -n 5 "$work/$name.err" >&2
       exit 1
@@ -50,6 +68,7 @@ run_timed() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+peer_ratio() { if [ "$timed_out" = 1 ]; then echo "> $(ratio "$best_s" "$t")"; else ratio "$best_s" "$t"; fi; }
 
 printf '%-9s %11s %9s %11s %9s %8s %7s | %6s %9s %7s\n' \
   lines bytes "time s" "lines/s" "peak MB" "B/byte" "x prev" cat iverilog yosys
@@ -71,15 +90,23 @@ for size in "${sizes[@]}"; do
 
   run_timed cat "cat '$src' >/dev/null"
   c=$(ratio "$best_s" "$t")
+  # velkc's figures first: the peers may take long on the largest design.
+  printf '%-9s %11s %9s %11s %9.1f %8s %7s | %6s ' \
+    "$lines" "$bytes" "$t" "$lps" "$(awk -v k="$mem" 'BEGIN { print k / 1024 }')" \
+    "$per_byte" "$growth" "$c"
   iv="-" ys="-"
   if [ "$peers" = 1 ]; then
-    run_timed iverilog "iverilog -o /dev/null '$out'"
-    iv=$(ratio "$best_s" "$t")
-    run_timed yosys "yosys -q -p 'read_verilog $out; write_verilog $work/yosys_out.v' >/dev/null"
-    ys=$(ratio "$best_s" "$t")
+    saved_repeat=$repeat
+    [ "$size" -ge 1000000 ] && repeat=1
+    run_timed iverilog "iverilog -o /dev/null '$out'" "$peer_timeout"
+    iv=$(peer_ratio)
+    printf '%9s ' "$iv"
+    run_timed yosys "yosys -q -p 'read_verilog $out; write_verilog $work/yosys_out.v' >/dev/null" "$peer_timeout"
+    ys=$(peer_ratio)
+    printf '%7s\n' "$ys"
+    repeat=$saved_repeat
+  else
+    printf '%9s %7s\n' "$iv" "$ys"
   fi
-  printf '%-9s %11s %9s %11s %9.1f %8s %7s | %6s %9s %7s\n' \
-    "$lines" "$bytes" "$t" "$lps" "$(awk -v k="$mem" 'BEGIN { print k / 1024 }')" \
-    "$per_byte" "$growth" "$c" "$iv" "$ys"
 done
 echo "x prev: time over the time of the size before; cat, iverilog, yosys: their time over velkc's"

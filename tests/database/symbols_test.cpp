@@ -203,3 +203,47 @@ TEST_F(symbols, clock_and_reset_inputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk over one module's symbols sees what a walk over the three lists
+// sees, in the same order, less the top level's modules and structures;
+// clearing still empties every top-level entry a description reached.
+TEST_F(symbols, module_walk_passes_over_modules_and_structures_only) {
+  symbol_entry* m1 = toplevel("m1", SYM_MODULE);
+  symbol_entry* p1 = toplevel("p1", SYM_PARAM_INT);
+  symbol_entry* terminals = make_terminal_list({"x"});
+  symbol_entry* s1 = toplevel("s1", SYM_STRUCT);
+  symbol_entry* p2 = toplevel("p2", SYM_PARAM_STR);
+  symbol_entry* w = local("w");
+
+  std::vector<symbol_entry*> seen;
+  for_module_symbols([&](symbol_entry* e) { seen.push_back(e); });
+  EXPECT_EQ(seen, (std::vector<symbol_entry*>{w, terminals, p1, p2}));
+  EXPECT_EQ(last_toplevel_symbol(), p2);
+
+  // Entries appended during a walk are visited too, as on the lists.
+  seen.clear();
+  for_module_symbols([&](symbol_entry* e) {
+    seen.push_back(e);
+    if (e == p1) toplevel("p3", SYM_PARAM_INT);
+  });
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_STREQ(seen.back()->name, "p3");
+
+  p1->definition = num(1);
+  p1->flags |= FLAG_REFERENCED;
+  symbol_entry* found = find_symbol("m1");
+  ASSERT_EQ(found, m1);
+  m1->definition = num(2);
+  m1->flags |= FLAG_REFERENCED;
+  s1->flags |= FLAG_DECLARED;
+  clear_module_symbols();
+  EXPECT_EQ(p1->definition, nullptr);
+  EXPECT_EQ(p1->flags & FLAG_REFERENCED, 0u);
+  EXPECT_EQ(m1->definition, nullptr);
+  EXPECT_EQ(m1->flags & FLAG_REFERENCED, 0u);
+  EXPECT_EQ(s1->flags, static_cast<uint32_t>(FLAG_DECLARED));
+}
+
+}  // namespace

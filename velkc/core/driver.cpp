@@ -272,6 +272,20 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The -o file of this run and whether the run ended well. A run that fails
+// (status 1 or 2, by any way out) removes the file: a partial text with a
+// fresh date would pass for the result of a good compile with every build
+// tool that goes by dates. Only a plain file is removed, never a device.
+std::string made_output_path;
+bool output_made = false;
+bool run_succeeded = false;
+
+void remove_failed_output() {
+  if (!output_made || run_succeeded) return;
+  struct stat st;
+  if (::stat(made_output_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(made_output_path.c_str());
+}
+
 void open_output() {
   if (!opt_output_file) return;
   if (!opt_split) {
@@ -281,6 +295,11 @@ void open_output() {
       report_fatal("AA034:File open error");
     }
     output_stream = f;
+    static bool handler_registered = false;
+    if (!handler_registered) handler_registered = std::atexit(remove_failed_output) == 0;
+    made_output_path = output_path;
+    output_made = true;
+    run_succeeded = false;
     return;
   }
   opt_output_file = 0;
@@ -378,5 +397,6 @@ int velkc_main(int argc, char** argv) {
   check_output_written(output_stream, opt_output_file != 0);
   if (input_file) std::fclose(input_file);
   std::fflush(info_stream);
+  run_succeeded = error_flag == 0;
   return error_flag;
 }

@@ -26,6 +26,15 @@ tree_node* seq_prev_cond = nullptr;
 
 namespace {
 
+// The deepest operator nesting a description may have. The compiler's own
+// stack (see main) holds the recursion of every walker at this depth, and
+// the widths, taken again at every level, keep a statement this deep to
+// seconds.
+constexpr int max_expression_depth = 10000;
+
+// lower_stmt calls active; 1 in the call that lowers a whole description.
+int lowering_depth = 0;
+
 // How the first steps of the frame ended.
 enum class frame_start { lowered, returned };
 
@@ -54,6 +63,18 @@ frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, open
   if (error_flag) std::exit(1);
   if (check_whole) check_node(stmt);
   check_node(guard);
+  if (check_whole && lowering_depth == 1) {
+    // Elaboration, widths and the writers recurse once per operator level:
+    // a description is refused before any of them meets a deeper tree.
+    if (const tree_node* deep = deeper_than(stmt, max_expression_depth)) {
+      push_linestack(deep);
+      near_text.clear();
+      report_errorf("AA134:expression nested too deeply (more than %d levels)", max_expression_depth);
+      pop_linestack();
+      frame.result = 1;
+      return frame_start::returned;
+    }
+  }
   guard = elaborate_expr(guard, const_one, nullptr);
   switch (stmt->kind) {
     case NODE_INT:
@@ -200,6 +221,10 @@ void dispatch(op_node* stmt, tree_node* guard) {
 // line-stack slot per cell; the chain uses one slot in all, so a long block
 // cannot overflow the line stack either.
 int lower_stmt(tree_node* stmt, tree_node* guard) {
+  struct depth_count {
+    depth_count() { ++lowering_depth; }
+    ~depth_count() { --lowering_depth; }
+  } counted;
   opened_frame frame;
   if (open_frame(stmt, guard, true, frame) == frame_start::returned) return frame.result;
   push_linestack(frame.statement);

@@ -178,18 +178,36 @@ tree_node* make_real_expr_node(int opcode, std::initializer_list<tree_node*> ope
 // Statement blocks are chains of tens of thousands of cells: the walks below
 // keep their own work lists instead of recursing on the native stack.
 
+// A record and the records it holds. Every record below them was checked
+// when it was taken into its own parent (new_op) or made (make_node), so a
+// walk further down finds nothing new; the walkers that call this at every
+// level of an expression would otherwise cost the square of its depth.
 void check_node(const tree_node* tree) {
-  std::vector<const tree_node*> work;
-  work.push_back(tree);
+  check_record(tree);
+  if (!tree || tree->kind != NODE_OP) return;
+  const op_node* op = as_op(tree);
+  for (int i = 0; i < op->count; ++i) check_record(op->operands[i]);
+}
+
+const tree_node* deeper_than(const tree_node* tree, int limit) {
+  struct frame {
+    const tree_node* node;
+    int depth;
+  };
+  std::vector<frame> work;
+  work.push_back({tree, 0});
   while (!work.empty()) {
-    const tree_node* n = work.back();
+    frame f = work.back();
     work.pop_back();
-    if (!n) continue;
-    check_record(n);
-    if (n->kind != NODE_OP) continue;
-    const op_node* op = as_op(n);
-    for (int i = 0; i < op->count; ++i) work.push_back(op->operands[i]);
+    if (!f.node || !is_op_kind(f.node)) continue;
+    const op_node* op = as_op(f.node);
+    // List and sequence cells are walked in loops, not by recursion.
+    bool chain = op->opcode == OP_LIST || op->opcode == OP_SEQ;
+    int depth = chain ? f.depth : f.depth + 1;
+    if (depth > limit) return f.node;
+    for (int i = 0; i < op->count; ++i) work.push_back({op->operands[i], depth});
   }
+  return nullptr;
 }
 
 tree_node* copy_tree(tree_node* tree) {

@@ -109,6 +109,9 @@ tree_node* real_to_bits(int width, tree_node* expr);
 tree_node* copy_tree(tree_node* tree);
 
 void check_node(const tree_node* tree);
+// The first operator node found more than `limit` operator levels below the
+// top of the tree (list and sequence cells do not count), or null.
+const tree_node* deeper_than(const tree_node* tree, int limit);
 int same_expr(tree_node* a, tree_node* b);
 int32_t bits_to_int(const tree_node* bits);
 int bits_have_z(const tree_node* node);

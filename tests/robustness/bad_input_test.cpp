@@ -1,0 +1,192 @@
+// Bad input end to end: each input goes through velkpp and through velkc,
+// which must end with a clear message at a file and line and the status of
+// the case, never crash or hang, and leave no output file behind a failed
+// run. Large inputs are made here rather than kept as files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+constexpr int ten_megabytes = 10 * 1024 * 1024;
+constexpr int one_megabyte = 1024 * 1024;
+constexpr int deep = 100000;
+constexpr int million_bits = 1000000;
+constexpr int garbage_bytes = 4096;
+
+const std::string header = "declare t { input a[8]; output y[8]; }\nmodule t {\n";
+
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  out.reserve(text.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Bytes of every value, NUL included, the same in every run.
+std::string garbage() {
+  std::string out;
+  uint32_t state = 12345;
+  for (int i = 0; i < garbage_bytes; ++i) {
+    state = state * 1103515245u + 12345u;
+    out += static_cast<char>(state >> 24);
+  }
+  return out;
+}
+
+struct bad_input {
+  const char* name;
+  std::function<std::string()> source;
+  int pp_status;
+  const char* pp_message;  // FILE:LINE:... on velkpp's standard error
+  int c_status;
+  const char* c_message;   // the same for velkc reading the file itself
+};
+
+// Test names and failure texts show the case's name, not its bytes.
+void PrintTo(const bad_input& c, std::ostream* os) { *os << c.name; }
+
+// Messages name the file as "in.velk", the name the input is written to.
+// The line at the end of the input differs between velkc reading the source
+// and reading velkpp's text, so the declare case leaves it out.
+const std::vector<bad_input> cases = {
+    {"Empty", [] { return std::string(); }, 0, "", 0, ""},
+    {"BinaryGarbage", garbage, 0, "", 1, "in.velk:1:L8009:Unknown character"},
+    {"TenMegabyteLine",
+     [] { return header + "  y = " + repeat("a + ", ten_megabytes / 4) + "nosuch;\n}\n"; }, 0, "", 1,
+     "in.velk:3:L8008:Undefined symbol near (nosuch)"},
+    {"ExpressionTooDeep", [] { return header + "  y = " + repeat("a + ", 10001) + "a;\n}\n"; }, 0, "", 1,
+     "in.velk:3:AA134:expression nested too deeply (more than 10000 levels)"},
+    {"NestedParentheses",
+     [] { return "param_int A = " + repeat("(", deep) + "1" + repeat(")", deep) + ";\n"; }, 0, "", 1,
+     "in.velk:1:memory exhausted"},
+    {"NestedBlocks", [] { return header + repeat("if (a) {\n", deep) + "y = 1;\n" + repeat("}\n", deep) + "}\n"; },
+     0, "", 1, ":memory exhausted"},
+    {"MillionBitConstant",
+     [] { return header + "  y = " + std::to_string(million_bits) + "'b" + std::string(million_bits, '1') + " == a;\n}\n"; },
+     0, "", 0, ""},
+    {"ConstantTooWide", [] { return header + "  y = 16777217'b1 == a;\n}\n"; }, 0, "", 1,
+     "in.velk:3:L8018:Constant width too large (at most 16777216 bits)"},
+    {"MegabyteIdentifier", [] { return header + "  y = " + std::string(one_megabyte, 'x') + ";\n}\n"; }, 0, "", 1,
+     "in.velk:3:L8008:Undefined symbol near (xxxx"},
+    {"EndsInsideComment", [] { return header + "  y = a;\n}\n/* the end is lost\n\n"; }, 1,
+     "in.velk:5:P0017:Unclosed comment", 1, "in.velk:5:L8020:Unclosed comment near (/*)"},
+    {"EndsInsideString", [] { return "param_str S = \"never closed\n\n"; }, 0, "", 1,
+     "in.velk:1:L8021:Unclosed string"},
+    {"EndsInsideDeclare", [] { return std::string("declare t {\n  input a;\n  output y;\n"); }, 0, "", 1,
+     ":B0000:syntax error, unexpected end of file"},
+};
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+void expect_outcome(const run_result& r, int status, const std::string& message, const std::string& what) {
+  EXPECT_EQ(r.status, status) << what << "\n" << r.err.substr(0, 2000);
+  if (!message.empty()) {
+    EXPECT_NE(r.err.find(message), std::string::npos) << what << "\n" << r.err.substr(0, 2000);
+  }
+  if (status == 0) {
+    EXPECT_EQ(r.err.find(":B0000:"), std::string::npos) << what;
+  } else {
+    // Every failure names the input file and a line in it.
+    EXPECT_NE(r.err.find("in.velk:"), std::string::npos) << what << "\n" << r.err.substr(0, 2000);
+  }
+}
+
+class BadInput : public testing::TestWithParam<bad_input> {};
+
+TEST_P(BadInput, ClearMessageStatusAndNoOutputLeftBehind) {
+  const bad_input& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", c.source());
+
+  // velkc on the source itself, written to a file.
+  std::string out = dir + "/out.v";
+  run_result direct = run_program({VELKC_PATH, "-f", "in.velk", "-o", out}, "", dir);
+  expect_outcome(direct, c.c_status, c.c_message, "velkc -f");
+  if (c.c_status != 0) {
+    EXPECT_FALSE(exists(out)) << "a failed run left " << out;
+  } else {
+    EXPECT_TRUE(exists(out));
+  }
+
+  // velkpp, and velkc on what it wrote.
+  run_result pp = run_program({VELKPP_PATH, "in.velk"}, "", dir);
+  expect_outcome(pp, c.pp_status, c.pp_message, "velkpp");
+  if (pp.status != 0) return;
+  std::string piped = dir + "/piped.v";
+  run_result compiled = run_program({VELKC_PATH, "-o", piped}, pp.out, dir);
+  expect_outcome(compiled, c.c_status, c.c_message, "velkpp | velkc");
+  if (c.c_status != 0) {
+    EXPECT_FALSE(exists(piped));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<bad_input>& info) { return info.param.name; });
+
+TEST(BadInput, InputThatCannotBeRead) {
+  std::string dir = make_temp_dir();
+  run_result missing = run_program({VELKC_PATH, "-f", dir + "/missing.velk"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find(":1:AA031:File open error near (" + dir + "/missing.velk)"), std::string::npos)
+      << missing.err;
+  // A directory opens but cannot be read: the scanner's failure, status 2.
+  run_result directory = run_program({VELKC_PATH, "-f", dir});
+  EXPECT_EQ(directory.status, 2) << directory.err;
+  EXPECT_NE(directory.err.find("input in flex scanner failed"), std::string::npos) << directory.err;
+
+  run_result pp_missing = run_program({VELKPP_PATH, dir + "/missing.velk"});
+  EXPECT_EQ(pp_missing.status, 1);
+  EXPECT_NE(pp_missing.err.find(dir + "/missing.velk:1:P0015:Could not open"), std::string::npos) << pp_missing.err;
+  run_result pp_directory = run_program({VELKPP_PATH, dir});
+  EXPECT_EQ(pp_directory.status, 1);
+  EXPECT_NE(pp_directory.err.find(":P0015:Could not open \"" + dir + "\""), std::string::npos) << pp_directory.err;
+}
+
+TEST(BadInput, OutputIntoMissingDirectory) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", header + "  y = a;\n}\n");
+  std::string out = dir + "/missing/out.v";
+  run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", out}, "", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(":AA034:File open error near (" + out + ")"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir + "/missing"));
+}
+
+// A deep expression under the limit compiles: the walkers recurse once per
+// level (at the limit itself the widths, taken at every level, would make
+// this test slow under the sanitizers).
+TEST(BadInput, DeepExpressionUnderTheLimitCompiles) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", header + "  y = " + repeat("a + ", 5000) + "a;\n}\n");
+  run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_NE(read_file(dir + "/out.v").find("module t"), std::string::npos);
+}
+
+// A run that fails after earlier modules were written leaves no -o file;
+// the same design without the fault keeps it.
+TEST(BadInput, FailedRunRemovesItsOutputFile) {
+  std::string dir = make_temp_dir();
+  std::string good = header + "  y = a;\n}\n";
+  write_file(dir + "/good.velk", good);
+  write_file(dir + "/bad.velk", good + "declare u { input b; output z; }\nmodule u {\n  z = nosuch;\n}\n");
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "good.velk", "-o", "good.v"}, "", dir).status, 0);
+  EXPECT_NE(read_file(dir + "/good.v").find("module t"), std::string::npos);
+  run_result bad = run_program({VELKC_PATH, "-f", "bad.velk", "-o", "bad.v"}, "", dir);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("bad.velk:7:L8008:Undefined symbol near (nosuch)"), std::string::npos) << bad.err;
+  EXPECT_FALSE(exists(dir + "/bad.v"));
+}
+
+}  // namespace
