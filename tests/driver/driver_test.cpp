@@ -39,7 +39,9 @@ TEST_P(DriverRuns, StatusStreamsAndMessages) {
   run_result r = velkc(c.args);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.err, c.err);
-  if (c.out) EXPECT_EQ(r.out, *c.out);
+  if (c.out) {
+    EXPECT_EQ(r.out, *c.out);
+  }
 }
 
 const driver_case driver_cases[] = {

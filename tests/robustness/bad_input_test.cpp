@@ -140,10 +140,10 @@ TEST(BadInput, InputThatCannotBeRead) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find(":1:AA031:File open error near (" + dir + "/missing.velk)"), std::string::npos)
       << missing.err;
-  // A directory opens but cannot be read: the scanner's failure, status 2.
+  // A directory is refused like a file that does not open.
   run_result directory = run_program({VELKC_PATH, "-f", dir});
-  EXPECT_EQ(directory.status, 2) << directory.err;
-  EXPECT_NE(directory.err.find("input in flex scanner failed"), std::string::npos) << directory.err;
+  EXPECT_EQ(directory.status, 1) << directory.err;
+  EXPECT_NE(directory.err.find(":1:AA031:File open error near (" + dir + ")"), std::string::npos) << directory.err;
 
   run_result pp_missing = run_program({VELKPP_PATH, dir + "/missing.velk"});
   EXPECT_EQ(pp_missing.status, 1);

@@ -122,6 +122,11 @@ int yylex() { return velk_input ? velk_lex() : sfl_lex(); }
 
 namespace {
 
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The leading decimal integer of a text, 0 when it begins with none; values
 // beyond the int range are clamped instead of overflowing.
 int leading_int(const char* text) {
@@ -218,7 +223,9 @@ std::vector<option_row> option_table() {
       {"-default_nettype", true, [](const char* v) { default_nettype = v; }},
       {"-reset_name", true, [](const char* v) { reset_name = v; }},
       {"-f", true, [](const char* v) {
-         FILE* f = std::fopen(v, "r");
+         // A directory opens here but cannot be read: it is refused like a
+         // file that does not open, with the name, not as a scanner failure.
+         FILE* f = is_directory(v) ? nullptr : std::fopen(v, "r");
          if (!f) fatal_option(v, "AA031:File open error");
          input_file = f;  // an earlier -f file stays open, unused
          cur_file = intern_file_name(v);
@@ -266,11 +273,6 @@ void read_options(int argc, char** argv) {
 }
 
 namespace {
-
-bool is_directory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The -o file of this run and whether the run ended well. A run that fails
 // (status 1 or 2, by any way out) removes the file: a partial text with a
