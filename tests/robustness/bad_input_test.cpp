@@ -63,7 +63,7 @@ const std::vector<bad_input> cases = {
      [] { return header + "  y = " + repeat("a + ", ten_megabytes / 4) + "nosuch;\n}\n"; }, 0, "", 1,
      "in.velk:3:L8008:Undefined symbol near (nosuch)"},
     {"ExpressionTooDeep", [] { return header + "  y = " + repeat("a + ", 10001) + "a;\n}\n"; }, 0, "", 1,
-     "in.velk:3:AA134:expression nested too deeply (more than 10000 levels)"},
+     "in.velk:3:AA134:nested too deeply (more than 10000 levels)"},
     {"NestedParentheses",
      [] { return "param_int A = " + repeat("(", deep) + "1" + repeat(")", deep) + ";\n"; }, 0, "", 1,
      "in.velk:1:memory exhausted"},

@@ -26,11 +26,11 @@ tree_node* seq_prev_cond = nullptr;
 
 namespace {
 
-// The deepest operator nesting a description may have. The compiler's own
+// The deepest nesting of operators and statements a description may have. The compiler's own
 // stack (see main) holds the recursion of every walker at this depth, and
 // the widths, taken again at every level, keep a statement this deep to
 // seconds.
-constexpr int max_expression_depth = 10000;
+constexpr int max_nesting_depth = 10000;
 
 // lower_stmt calls active; 1 in the call that lowers a whole description.
 int lowering_depth = 0;
@@ -66,10 +66,10 @@ frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, open
   if (check_whole && lowering_depth == 1) {
     // Elaboration, widths and the writers recurse once per operator level:
     // a description is refused before any of them meets a deeper tree.
-    if (const tree_node* deep = deeper_than(stmt, max_expression_depth)) {
+    if (const tree_node* deep = deeper_than(stmt, max_nesting_depth)) {
       push_linestack(deep);
       near_text.clear();
-      report_errorf("AA134:expression nested too deeply (more than %d levels)", max_expression_depth);
+      report_errorf("AA134:nested too deeply (more than %d levels)", max_nesting_depth);
       pop_linestack();
       frame.result = 1;
       return frame_start::returned;
