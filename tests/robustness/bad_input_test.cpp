@@ -18,6 +18,7 @@ namespace {
 constexpr int ten_megabytes = 10 * 1024 * 1024;
 constexpr int one_megabyte = 1024 * 1024;
 constexpr int deep = 100000;
+constexpr int nested_ifs = 6000;
 constexpr int million_bits = 1000000;
 constexpr int garbage_bytes = 4096;
 
@@ -69,6 +70,10 @@ const std::vector<bad_input> cases = {
      "in.velk:1:memory exhausted"},
     {"NestedBlocks", [] { return header + repeat("if (a) {\n", deep) + "y = 1;\n" + repeat("}\n", deep) + "}\n"; },
      0, "", 1, ":memory exhausted"},
+    // Deep, but within the parser's stack: the lowering refuses it.
+    {"NestedIfsTooDeep",
+     [] { return header + repeat("if (a[0]) {\n", nested_ifs) + "y = 1;\n" + repeat("}\n", nested_ifs) + "}\n"; },
+     0, "", 1, ":AA134:nested too deeply (more than 10000 levels)"},
     {"MillionBitConstant",
      [] { return header + "  y = " + std::to_string(million_bits) + "'b" + std::string(million_bits, '1') + " == a;\n}\n"; },
      0, "", 0, ""},
