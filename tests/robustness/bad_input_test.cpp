@@ -60,6 +60,10 @@ void PrintTo(const bad_input& c, std::ostream* os) { *os << c.name; }
 const std::vector<bad_input> cases = {
     {"Empty", [] { return std::string(); }, 0, "", 0, ""},
     {"BinaryGarbage", garbage, 0, "", 1, "in.velk:1:L8009:Unknown character"},
+    // A zero byte would cut the string short in the generated text.
+    {"ZeroByteInString",
+     [] { return header + "  y = a;\n}\nparam_str S = \"a" + std::string(1, '\0') + "b\";\n"; }, 0, "", 1,
+     "in.velk:5:L8009:Unknown character"},
     {"TenMegabyteLine",
      [] { return header + "  y = " + repeat("a + ", ten_megabytes / 4) + "nosuch;\n}\n"; }, 0, "", 1,
      "in.velk:3:L8008:Undefined symbol near (nosuch)"},
