@@ -45,15 +45,19 @@ std::string module_m(const std::string& facilities, const std::string& body) {
   return declare_m + "module m {\n" + facilities + "\n" + "  func go {\n" + body + "  }\n}\n";
 }
 
-const std::string structures =
-    "struct pt {\n"
-    "  x[4];\n"
-    "  y[8];\n"
-    "};\n"
-    "struct rg {\n"
-    "  hi[7:4];\n"
-    "  lo[3:0];\n"
-    "};\n";
+// Two structures; the range of the last member of rg is given.
+std::string structures_with_lo(const std::string& lo_range) {
+  return "struct pt {\n"
+         "  x[4];\n"
+         "  y[8];\n"
+         "};\n"
+         "struct rg {\n"
+         "  hi[7:4];\n"
+         "  lo" + lo_range + ";\n"
+         "};\n";
+}
+
+const std::string structures = structures_with_lo("[3:0]");
 
 // A structure instance declared on line 15 of a module using the two
 // structures; the body of function go sets and reads the instance.
@@ -65,15 +69,7 @@ std::string with_instance(const std::string& declaration, const std::string& bod
 
 // The same structures, with a member range [0:3] that runs upwards and so has
 // no bits.
-const std::string structures_with_empty_member =
-    "struct pt {\n"
-    "  x[4];\n"
-    "  y[8];\n"
-    "};\n"
-    "struct rg {\n"
-    "  hi[7:4];\n"
-    "  lo[0:3];\n"
-    "};\n";
+const std::string structures_with_empty_member = structures_with_lo("[0:3]");
 
 // Reads of terminals that the language restricts, lines 17-20.
 const std::string reading_source =

@@ -278,12 +278,11 @@ namespace {
 // (status 1 or 2, by any way out) removes the file: a partial text with a
 // fresh date would pass for the result of a good compile with every build
 // tool that goes by dates. Only a plain file is removed, never a device.
-std::string made_output_path;
-bool output_made = false;
+std::string made_output_path;  // empty until the -o file is made
 bool run_succeeded = false;
 
 void remove_failed_output() {
-  if (!output_made || run_succeeded) return;
+  if (made_output_path.empty() || run_succeeded) return;
   struct stat st;
   if (::stat(made_output_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(made_output_path.c_str());
 }
@@ -300,7 +299,6 @@ void open_output() {
     static bool handler_registered = false;
     if (!handler_registered) handler_registered = std::atexit(remove_failed_output) == 0;
     made_output_path = output_path;
-    output_made = true;
     run_succeeded = false;
     return;
   }
