@@ -76,6 +76,10 @@ verilog_fixture(features features top)
 # -split -o dir: one file per module, each with the time-scale preamble.
 verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
 
+# Every operator on every input value, and the comparisons at the boundary
+# between < and <=, > and >=.
+verilog_fixture(operators operators operators BENCH operators_tb.v)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
