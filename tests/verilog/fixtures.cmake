@@ -80,6 +80,9 @@ verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
 # between < and <=, > and >=.
 verilog_fixture(operators operators operators BENCH operators_tb.v)
 
+# Logic operators against the one-bit constants, which the parser folds.
+verilog_fixture(simplify simplify simplify BENCH simplify_tb.v)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
