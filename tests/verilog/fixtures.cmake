@@ -83,6 +83,11 @@ verilog_fixture(operators operators operators BENCH operators_tb.v)
 # Logic operators against the one-bit constants, which the parser folds.
 verilog_fixture(simplify simplify simplify BENCH simplify_tb.v)
 
+# Conditions of two and three bits in if, alt and any: true when any bit is 1.
+verilog_fixture(widecond widecond widecond BENCH widecond_tb.v)
+verilog_fixture(widecond_O0 widecond widecond BENCH widecond_tb.v DEFINES UNDRIVEN_ZERO OPTIONS -O0)
+verilog_fixture(widecond_O2 widecond widecond BENCH widecond_tb.v DEFINES UNDRIVEN_ZERO OPTIONS -O2)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
