@@ -88,6 +88,10 @@ verilog_fixture(widecond widecond widecond BENCH widecond_tb.v)
 verilog_fixture(widecond_O0 widecond widecond BENCH widecond_tb.v DEFINES UNDRIVEN_ZERO OPTIONS -O0)
 verilog_fixture(widecond_O2 widecond widecond BENCH widecond_tb.v DEFINES UNDRIVEN_ZERO OPTIONS -O2)
 
+# Call arguments that are another instance's terminal, structure members and
+# a cast member.
+verilog_fixture(callargs callargs callargs BENCH callargs_tb.v)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
