@@ -92,6 +92,10 @@ verilog_fixture(widecond_O2 widecond widecond BENCH widecond_tb.v DEFINES UNDRIV
 # a cast member.
 verilog_fixture(callargs callargs callargs BENCH callargs_tb.v)
 
+# A register on the other clock edge (.rev_clk), beside one on the module's.
+verilog_fixture(revclk revclk revclk BENCH revclk_tb.v)
+verilog_fixture(revclk_neg_clk revclk revclk BENCH revclk_tb.v DEFINES NEG_CLK NEG_RES OPTIONS -neg_clk -neg_res)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
