@@ -96,6 +96,11 @@ verilog_fixture(callargs callargs callargs BENCH callargs_tb.v)
 verilog_fixture(revclk revclk revclk BENCH revclk_tb.v)
 verilog_fixture(revclk_neg_clk revclk revclk BENCH revclk_tb.v DEFINES NEG_CLK NEG_RES OPTIONS -neg_clk -neg_res)
 
+# A state machine with conditional transitions and a counting register, as
+# written and under -O2 (Gray codes, condition nets, AND/OR selectors).
+verilog_fixture(machine machine machine BENCH machine_tb.v)
+verilog_fixture(machine_O2 machine machine BENCH machine_tb.v DEFINES GRAY OPTIONS -O2)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
