@@ -101,6 +101,10 @@ verilog_fixture(revclk_neg_clk revclk revclk BENCH revclk_tb.v DEFINES NEG_CLK N
 verilog_fixture(machine machine machine BENCH machine_tb.v)
 verilog_fixture(machine_O2 machine machine BENCH machine_tb.v DEFINES GRAY OPTIONS -O2)
 
+# Counting for loops in seq blocks: up, down, and from a value to itself.
+verilog_fixture(countfor countfor countfor BENCH countfor_tb.v)
+verilog_fixture(countfor_O1 countfor countfor BENCH countfor_tb.v OPTIONS -O1)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
