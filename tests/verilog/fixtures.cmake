@@ -105,6 +105,11 @@ verilog_fixture(machine_O2 machine machine BENCH machine_tb.v DEFINES GRAY OPTIO
 verilog_fixture(countfor countfor countfor BENCH countfor_tb.v)
 verilog_fixture(countfor_O1 countfor countfor BENCH countfor_tb.v OPTIONS -O1)
 
+# _delay in a seq block of a simulation module: an empty step, a wait on the
+# clock counter.
+verilog_fixture(delay delay delay BENCH delay_tb.v NO_SYNTH)
+verilog_fixture(delay_O1 delay delay BENCH delay_tb.v NO_SYNTH OPTIONS -O1)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
