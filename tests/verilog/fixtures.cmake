@@ -110,6 +110,10 @@ verilog_fixture(countfor_O1 countfor countfor BENCH countfor_tb.v OPTIONS -O1)
 verilog_fixture(delay delay delay BENCH delay_tb.v NO_SYNTH)
 verilog_fixture(delay_O1 delay delay BENCH delay_tb.v NO_SYNTH OPTIONS -O1)
 
+# Reductions of inputs, selects, expressions and a concatenation, also as
+# conditions.
+verilog_fixture(reduce reduce reduce BENCH reduce_tb.v)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
