@@ -181,6 +181,10 @@ const Case kCases[] = {
     // ---- conditionals ----
     {.name = "Conditionals", .cwd = "conditionals", .args = {"cond.velk"},
      .golden = "conditionals.out"},
+    // The sign is no part of the operand: it is copied, and the digits
+    // after it decide.
+    {.name = "IfNegativeNumber", .cwd = "conditionals", .args = {"negative.velk"},
+     .golden = "if_negative.out"},
     {.name = "ExcessEndif",
      .cwd = "errors",
      .args = {"endif.velk"},
