@@ -185,6 +185,10 @@ const Case kCases[] = {
     // after it decide.
     {.name = "IfNegativeNumber", .cwd = "conditionals", .args = {"negative.velk"},
      .golden = "if_negative.out"},
+    // A design (compiled by velkc in design_test.cpp): a redefined macro,
+    // #else inside skipped text, #ifndef on pasted names.
+    {.name = "DesignWithDirectives", .cwd = "design", .args = {"pick.velk"},
+     .golden = "design_pick.out"},
     {.name = "ExcessEndif",
      .cwd = "errors",
      .args = {"endif.velk"},
