@@ -118,7 +118,9 @@ verilog_fixture(reduce reduce reduce BENCH reduce_tb.v)
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
 set(sweep_designs counter:counter guarded:guarded regcoll:regcoll choose:choose fsm:fsm seqdemo:seqdemo
-    procdemo:procdemo inst:top iface:itop features:top memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report)
+    procdemo:procdemo inst:top iface:itop features:top memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report
+    operators:operators simplify:simplify widecond:widecond callargs:callargs revclk:revclk machine:machine
+    countfor:countfor reduce:reduce)
 set(sweep_options_1 -xref -p)
 set(sweep_options_2 -psddly -O2)
 set(sweep_options_3 -und 1 -opt_reg -auto_else)
@@ -135,7 +137,7 @@ endforeach()
 
 # The test bench that velkc writes (-verisim2 -target) for the top module of
 # every design must compile and run beside it, and dump the instance.
-foreach(entry IN LISTS sweep_designs ITEMS simtop:simtop iface:pick)
+foreach(entry IN LISTS sweep_designs ITEMS simtop:simtop delay:delay iface:pick)
   string(REPLACE ":" ";" parts ${entry})
   list(GET parts 0 design)
   list(GET parts 1 top)
