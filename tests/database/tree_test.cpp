@@ -181,7 +181,7 @@ TEST_F(trees, walks_over_very_long_chains_do_not_recurse) {
     as_op(last)->operands[1] = bits("0");
     EXPECT_EQ(same_expr(copy, chain), 0);
   }
-  opt_check_hiz = 1;
+  edit_options().opt_check_hiz = 1;
   tree_node* deep = long_chain(OP_SEQ, long_chain_length, bits("1"));
   EXPECT_EQ(expr_has_z(deep), 0);
   tree_node* far = deep;
@@ -216,7 +216,7 @@ TEST_F(trees, z_tests) {
   EXPECT_EQ(expr_has_z(nested), 0);  // only direct operands without -check_hiz
   EXPECT_EQ(expr_has_z(ie(OP_ADD, {bits("Z"), num(1)})), 0);
   EXPECT_EQ(expr_has_z(nullptr), 0);
-  opt_check_hiz = 1;
+  edit_options().opt_check_hiz = 1;
   EXPECT_EQ(expr_has_z(nested), 1);
 }
 

@@ -1,7 +1,7 @@
 // Expression widths: the per-opcode rules, the errors reported at the line of
 // the faulty node, and the instance terminal nets they look up.
 #include "database_fixture.h"
-#include "instances.h"
+#include "core/instances.h"
 
 namespace {
 

@@ -240,14 +240,16 @@ TEST_F(elaboration, reductions) {
   EXPECT_EQ(elab(op(WAND, {p, nullptr})), p);
   EXPECT_EQ(messages(), "top.velk:2:AA003:Reduction operator for single bit near (p)\n");
   error_flag = 0;
-  out_vhdl = 1;
+  edit_options().out_vhdl = 1;
+  select_outputs();
   int n = next_temp();
   EXPECT_EQ(show(elab(op(WXOR, {x, nullptr}))), "WXOR(x," + net(n) + ")");
   EXPECT_EQ(show(terms(find_symbol(net(n).c_str()))[0].value), "x");
 }
 
 TEST_F(elaboration, vhdl_comparisons_and_products) {
-  out_vhdl = 1;
+  edit_options().out_vhdl = 1;
+  select_outputs();
   symbol_entry* a = local("a", SYM_INPUT, 4);
   symbol_entry* g = local("g", SYM_INPUT, 1);
   symbol_entry* p = local("p", SYM_INPUT, 1);
@@ -259,7 +261,7 @@ TEST_F(elaboration, vhdl_comparisons_and_products) {
   EXPECT_EQ(terms(as_symbol(c))[0].value, g);
   EXPECT_EQ(show(elab(op(OP_MUL, {a, p}))), "OP_MUL(a," + net(n + 1) + ")");
   EXPECT_EQ(show(terms(find_symbol(net(n + 1).c_str()))[0].value), "CONCAT('0',p)");
-  opt_vasy = 1;
+  edit_options().opt_vasy = 1;
   elab(op(OP_MUL, {a, p}));
   EXPECT_NE(messages().find("AA004:vasy does not support *"), std::string::npos);
 }

@@ -82,12 +82,12 @@ TEST_F(ExprPrinter, FoldsAgainstTheSharedConstants) {
 }
 
 TEST_F(ExprPrinter, NamesWithThePrefix) {
-  name_prefix = "n_";
+  edit_options().name_prefix = "n_";
   EXPECT_EQ(verilog_name("data"), "n_data");
   EXPECT_EQ(verilog_name("_net_4"), "_net_4");
   EXPECT_EQ(verilog_name("m_clock"), "m_clock");
   EXPECT_EQ(verilog_name("p_reset"), "p_reset");
-  clock_name = "clk";
+  edit_options().clock_name = "clk";
   EXPECT_EQ(verilog_name("clk"), "clk");
   EXPECT_EQ(verilog_name("m_clock"), "n_m_clock");
   EXPECT_EQ(expr_text(op(ANDOP, {local("data"), local("_net_4")})), "(n_data&_net_4)");
@@ -137,13 +137,18 @@ TEST_F(ExprPrinter, TaskReferencePrintsItsNet) {
   EXPECT_EQ(expr_text(op(REFTASK, {local("st"), local("tk")})), "(_task_st_tk)");
 }
 
+// The module view refuses them once for every writer; the printer prints
+// them as they are.
 TEST_F(ExprPrinter, SimulationValuesOutsideASimulationModule) {
   symbol_entry* m = toplevel("m", SYM_MODULE);
-  cur_module_node = make_node(MODULE, {m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  tree_node* node = make_node(MODULE, {m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
   cur_line = 5;
   tree_node* time = op(VTIME, {});
   tree_node* random = op(RANDOM, {nullptr});
   cur_line = 1;
+  define(local("t", SYM_WIRE, 64), {term(const_one, time)});
+  define(local("r", SYM_REG, 32), {term(const_one, op(OROP, {random, random}))});
+  build_module_view(node);
   EXPECT_EQ(expr_text(time), "(_time)");
   EXPECT_EQ(expr_text(random), "($random)");
   EXPECT_EQ(messages(),
@@ -151,7 +156,7 @@ TEST_F(ExprPrinter, SimulationValuesOutsideASimulationModule) {
             "top.velk:5:AA100:Simulation directive(_random) cannot use here near (_random)\n");
   m->flags |= FLAG_SIMULATION;
   error_flag = 0;
-  EXPECT_EQ(expr_text(time), "(_time)");
+  build_module_view(node);
   EXPECT_EQ(error_flag, 0);
 }
 
@@ -182,13 +187,13 @@ TEST_F(ExprPrinter, MemoryReads) {
 }
 
 TEST_F(ExprPrinter, UndefinedFillTakesEveryBit) {
-  opt_und = '1';
+  edit_options().opt_und = '1';
   EXPECT_EQ(verilog_und_fill(4), "4'b1111");
-  opt_und = 'x';
+  edit_options().opt_und = 'x';
   EXPECT_EQ(verilog_und_fill(8), "8'bx");
-  opt_und = 'U';
+  edit_options().opt_und = 'U';
   EXPECT_EQ(verilog_und_fill(8), "8'bX");
-  opt_und = 'u';
+  edit_options().opt_und = 'u';
   EXPECT_EQ(verilog_und_fill(2), "2'bx");
 }
 

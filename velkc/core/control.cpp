@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "state_machines.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/state_machines.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ symbol_entry* find_or_make_control_net(const char* fmt, const char* name) {
 // Hook record for the SystemC writer (-sc_hook): the one term of an
 // anonymous simulation net.
 void add_hook(int opcode, tree_node* a, tree_node* b, tree_node* guard) {
-  if (!opt_sc_hook || error_flag) return;
+  if (!opts().opt_sc_hook || error_flag) return;
   symbol_entry* holder = temp_symbol(SYM_SIM_NET);
   lower_stmt(make_node(OP_ASSIGN, {holder, make_node(opcode, {a, b})}), guard);
 }
@@ -250,11 +250,11 @@ struct seq_step {
   symbol_entry* reg;
 };
 
-bool is_label_item(tree_node* item) { return velk_input && is_opcode(item, LABEL); }
+bool is_label_item(tree_node* item) { return opts().velk_input && is_opcode(item, LABEL); }
 
 // The proc called by a two-operand PROC item, with its reset wire.
 bool proc_call_of(tree_node* item, symbol_entry** proc, symbol_entry** reset) {
-  if (!velk_input || !is_opcode(item, PROC) || as_op(item)->count != 2) return false;
+  if (!opts().velk_input || !is_opcode(item, PROC) || as_op(item)->count != 2) return false;
   *proc = symbol_of(operand(item, 0));
   if (!*proc) return false;
   *reset = find_generated("_proc_%s_reset", (*proc)->name);
@@ -464,7 +464,7 @@ int lower_return(op_node* stmt, tree_node* guard) {
       seq_return_cond = seq_return_cond ? or_node(seq_return_cond, guard) : guard;
       return 0;
     }
-    if (velk_input) {
+    if (opts().velk_input) {
       near_text = "return";
       report_error("AA112:return without value");
       return 1;

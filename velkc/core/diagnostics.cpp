@@ -1,4 +1,4 @@
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "settings.h"
-#include "tree.h"
+#include "core/options.h"
+#include "core/tree.h"
 
 int error_flag = 0;
 int fatal_flag = 0;
@@ -20,6 +20,7 @@ std::string name_buffer;
 
 FILE* info_stream = stderr;
 FILE* output_stream = stdout;
+std::string output_header;
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string vformat(const char* fmt, va_list args) {
   return text;
 }
 
-const std::string& current_near_text() { return velk_input ? near_text : sfl_near_text; }
+const std::string& current_near_text() { return opts().velk_input ? near_text : sfl_near_text; }
 
 void print_line(const char* file, int line, const std::string& message) {
   std::fprintf(info_stream, "%s:%d:%s near (%s)\n", file, line, message.c_str(),

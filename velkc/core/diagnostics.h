@@ -22,6 +22,9 @@ extern std::string name_buffer;
 extern FILE* info_stream;    // messages
 extern FILE* output_stream;  // generated text
 
+// The header text of generated files, built once by the driver.
+extern std::string output_header;
+
 // printf-style formatting into a std::string of any length.
 std::string format_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "arena.h"
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/arena.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 // ---- Shared helpers ----
 
@@ -204,7 +204,7 @@ tree_node* read_through_temp(tree_node* operand_value, tree_node* guard) {
 }
 
 tree_node* elaborate_leaf(tree_node* leaf, tree_node* width) {
-  if (velk_input && is_symbol(leaf)) {
+  if (opts().velk_input && is_symbol(leaf)) {
     symbol_entry* s = as_symbol_entry(leaf);
     near_text = s->name;
     s->flags |= FLAG_REFERENCED;

@@ -1,14 +1,14 @@
 // Instance references: array elements (SUBMODULENAME / TAGNAME nodes) and
 // the nets "_inst_term" / "_inst_i_term" that stand for instance terminals.
-#include "instances.h"
+#include "core/instances.h"
 
 #include <cstdlib>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
 
 bool is_element_reference(const tree_node* n) {
   return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "tokens.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/tokens.h"
 
 tree_node* cur_state_machine = nullptr;
 int state_count = 0;

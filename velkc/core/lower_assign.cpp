@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 int guards_overlap(tree_node* a, tree_node* b) {
   if (!a || !b) return 0;
@@ -79,7 +79,7 @@ tree_node* resized_constant(tree_node* value, int width) {
 
 // -scond: a compound guard gets a net of its own.
 tree_node* guard_net(tree_node* guard, bool exempt_nop) {
-  if (!opt_scond || !guard || guard == const_one || guard->kind != NODE_OP) return guard;
+  if (!opts().opt_scond || !guard || guard == const_one || guard->kind != NODE_OP) return guard;
   if (exempt_nop && is_opcode(guard, NOP)) return guard;
   symbol_entry* net = temp_symbol(SYM_WIRE);
   lower_stmt(make_node(OP_ASSIGN, {net, guard}), const_one);
@@ -218,7 +218,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
     value = stmt->operands[1];
   }
 
-  if (opt_sc_hook) {
+  if (opts().opt_sc_hook) {
     symbol_entry* d = as_symbol(stmt->operands[0]);
     if (!d || (d->sym_class != SYM_SIM_NET && d->sym_class != SYM_INTEGER)) {
       symbol_entry* hook = temp_symbol(SYM_SIM_NET);
@@ -241,12 +241,12 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
     break;  // a generated net driven twice with the same value
   }
 
-  if (opt_sel && !(target->flags & FLAG_GENERATED)) {
+  if (opts().opt_sel && !(target->flags & FLAG_GENERATED)) {
     tree_node* substituted = subst_variables(value);
     for (tree_node* cell = target->definition; cell; cell = operand(cell, 0)) {
       op_node* term = as_op(operand(cell, 1));
       if (!same_expr(term->operands[1], substituted)) continue;
-      if (!opt_sim) {
+      if (!opts().opt_sim) {
         term->operands[0] = make_node(OROP, {guard, term->operands[0]});
         return 0;
       }
@@ -259,7 +259,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
 
 int lower_register_assign(op_node* stmt, tree_node* guard) {
   if (stmt->count != 2 && stmt->count != 3) internal_error(stmt, "register assignment with an unexpected operand count");
-  if (opt_sc_hook) {
+  if (opts().opt_sc_hook) {
     if (symbol_entry* d = local_symbol(stmt->operands[0])) {
       symbol_entry* hook = temp_symbol(SYM_SIM_NET);
       hook->clock = d->clock;
@@ -322,7 +322,7 @@ int lower_register_assign(op_node* stmt, tree_node* guard) {
     report_warning("AA087:register assertion conflict");
   }
 
-  if (opt_sel && !(reg->flags & FLAG_GENERATED)) {
+  if (opts().opt_sel && !(reg->flags & FLAG_GENERATED)) {
     tree_node* substituted = subst_variables(value);
     for (tree_node* cell = reg->definition; cell; cell = operand(cell, 0)) {
       op_node* term = as_op(operand(cell, 1));

@@ -6,20 +6,20 @@
 #include <cstring>
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
-#include "writers.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "core/widths.h"
+#include "core/output_target.h"
 
 // The module being defined keeps its terminals (the implicit clock and
 // reset among them) in module_terminals; the names are looked up the way
 // the submodule clock hookup looks them up.
-symbol_entry* module_clock() { return find_symbol(clock_name.c_str()); }
-symbol_entry* module_reset() { return find_symbol(reset_name.c_str()); }
+symbol_entry* module_clock() { return find_symbol(opts().clock_name.c_str()); }
+symbol_entry* module_reset() { return find_symbol(opts().reset_name.c_str()); }
 
 namespace {
 
@@ -330,10 +330,10 @@ int lower_declare_block(op_node* stmt) {
   if (stmt->count < 2) internal_error(stmt, "malformed declare block");
   lower_stmt(stmt->operands[1], const_one);
   if (error_flag) return 1;
-  if (out_vhdl)
-    make_vhdl_component(stmt);
-  else if (opt_velk2sfl)
-    write_sfl_declare(stmt);
+  // The VHDL writer keeps a component text per declared module; the SFL
+  // writer writes a declare block at once.
+  const output_target* target = output_targets().declarations;
+  if (target && target->on_declare) target->on_declare(stmt);
   return error_flag;
 }
 

@@ -5,13 +5,14 @@
 // the forms VHDL cannot print replaced by nets.
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/output_target.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ tree_node* rewrite_add(op_node* node, tree_node* width) {
 }
 
 tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
-  if (!out_vhdl) return rewrite_logic(node);
+  if (!module_target().comparison_nets) return rewrite_logic(node);
   // VHDL has no one-bit value for a comparison: a control net carries the
   // guard where the comparison holds.
   symbol_entry* temp = temp_symbol(SYM_FUNC_SELF);
@@ -125,8 +126,8 @@ tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
 }
 
 tree_node* rewrite_product(op_node* node, tree_node* guard) {
-  if (!out_vhdl) return node;
-  if (opt_vasy) {
+  if (!module_target().one_bit_factor_nets) return node;
+  if (opts().opt_vasy) {
     report_error("AA004:vasy does not support *");
     return node;
   }
@@ -198,7 +199,7 @@ tree_node* rewrite_shift(op_node* node) {
 tree_node* rewrite_reduction(op_node* node, tree_node* guard) {
   tree_node* x = op(node, 0);
   int xw = w(x);
-  if (out_vhdl && node->count >= 2) {
+  if (module_target().reduction_nets && node->count >= 2) {
     symbol_entry* temp = make_temp_net(xw);
     set_single_definition(temp, subst_variables(x), guard);
     node->operands[1] = temp;

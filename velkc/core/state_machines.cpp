@@ -3,15 +3,16 @@
 // one SYM_CONSTANT per state and a first state. Codes are given only once all
 // states of the scope are declared, so every state block and goto lowered
 // afterwards finds its constant already coded.
-#include "state_machines.h"
+#include "core/state_machines.h"
 
 #include <cstdint>
 
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
+#include "core/diagnostics.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/output_target.h"
+#include "core/tokens.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ tree_node* cell_element(tree_node* cell) { return is_op_kind(cell) && as_op(cell
 
 symbol_entry* symbol_of(tree_node* node) { return is_symbol(node) ? as_symbol_entry(node) : nullptr; }
 
-const char* vhdl_mark() { return out_vhdl ? "v" : ""; }
+const char* vhdl_mark() { return module_target().state_mark; }
 
 // Builds the constant's name for a state of the current scope in
 // name_buffer. Returns 0 when there is no scope to name it in.
@@ -240,7 +241,7 @@ void assign_state_codes(tree_node* list) {
   for (tree_node* cell = list; cell; cell = cell_next(cell)) {
     symbol_entry* state = symbol_of(cell_element(cell));
     if (state) {
-      int code = opt_gray ? gray_code(index) : index;
+      int code = opts().opt_gray ? gray_code(index) : index;
       state->definition = make_int_node_checked(code);
       if (reg) state->width = reg->width;
       state->sym_class = SYM_CONSTANT;

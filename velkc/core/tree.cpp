@@ -1,7 +1,7 @@
 // Operator nodes and the walks over trees: construction with the folding of
 // logic operators, deep copy, consistency check, structural equality and the
 // small queries the other stages ask of a tree.
-#include "tree.h"
+#include "core/tree.h"
 
 #include <cassert>
 #include <cstring>
@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "arena.h"
-#include "consteval.h"
-#include "diagnostics.h"
-#include "settings.h"
-#include "symbols.h"
-#include "tokens.h"
+#include "core/arena.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
 
 tree_node* const_one = nullptr;
 tree_node* const_zero = nullptr;
@@ -313,7 +313,7 @@ int expr_has_z(const tree_node* tree) {
   if (!tree) return 0;
   if (tree->kind == NODE_BITS) return bits_have_z(tree);
   if (tree->kind != NODE_OP) return 0;
-  if (!opt_check_hiz) {
+  if (!opts().opt_check_hiz) {
     const op_node* op = as_op(tree);
     for (int i = 0; i < op->count; ++i)
       if (bits_have_z(op->operands[i])) return 1;

@@ -1,18 +1,18 @@
 // Expression widths: fixed rules per opcode. A plain integer literal has no
 // width of its own (-1); an error gives 0.
-#include "widths.h"
+#include "core/widths.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
  */
 
 %code requires {
-#include "token_value.h"
+#include "frontend/token_value.h"
 }
 
 %code top {
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 // The generated parser runs under another name: yyparse switches the trace on
 // first, so that even its first line follows -d.
 #define yyparse velk_grammar_parse
@@ -23,10 +23,9 @@
 }
 
 %code {
-#include "driver.h"
-#include "settings.h"
-#include "tokens.h"
-#include "grammar_actions.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "frontend/grammar_actions.h"
 
 // The grammar declares its tokens with the codes the rest of the compiler uses.
 constexpr bool same_code(yytokentype grammar, token_code compiler) {
@@ -516,20 +515,20 @@ seq_action_list
   : %empty                                        { $$ = V(nullptr); }
   | seq_action_list seq_action                    { $$ = V(append_step(N($1), N($2))); }
   | seq_action_list VDELAY '(' int_expr ')'
-      { $$ = V(velk_input ? lower_delay(N($1), N($4)) : refuse("Y9007:syntax error")); }
+      { $$ = V(opts().velk_input ? lower_delay(N($1), N($4)) : refuse("Y9007:syntax error")); }
   | seq_action_list WHILE '(' condition ')' loop_action
       {
-        if (!velk_input) $$ = V(refuse("Y9007:syntax error"));
+        if (!opts().velk_input) $$ = V(refuse("Y9007:syntax error"));
         else if (!keep($$, lower_while_loop(N($1), N($4), N($6)))) YYERROR;
       }
   | seq_action_list FOR '(' for_action ';' condition ';' for_action ')' '{' seq_action_list '}'
       {
-        if (!velk_input) $$ = V(refuse("Y9009:syntax error"));
+        if (!opts().velk_input) $$ = V(refuse("Y9009:syntax error"));
         else if (!keep($$, lower_for_loop(N($1), N($4), N($6), N($8), N($11)))) YYERROR;
       }
   | seq_action_list FOR '(' reg_name SETREG constOrint ',' constOrint ')' '{' seq_action_list '}'
       {
-        if (!velk_input) $$ = V(refuse("Y9009:syntax error"));
+        if (!opts().velk_input) $$ = V(refuse("Y9009:syntax error"));
         else if (!keep($$, lower_counting_for(N($1), N($4), N($6), N($8), N($11)))) YYERROR;
       }
   ;
@@ -539,7 +538,7 @@ seq_action_list
 par_block
   : '{' facility_definition_list action_list '}'  { $$ = V(velk_only(op(PAR, {N($2), N($3)}))); }
   | PAR '{' facility_definition_list action_list '}'
-      { $$ = V(!velk_input && N($3) ? refuse("Y9003:syntax error") : op(PAR, {N($3), N($4)})); }
+      { $$ = V(!opts().velk_input && N($3) ? refuse("Y9003:syntax error") : op(PAR, {N($3), N($4)})); }
   ;
 
 seq_block
@@ -550,7 +549,7 @@ seq_block
 init_block
   : INIT '{' facility_definition_list seq_action_list '}'
       {
-        tree_node* when = op(EQ, {op(VTIME, {}), make_int_node(start_init)});
+        tree_node* when = op(EQ, {op(VTIME, {}), make_int_node(opts().start_init)});
         tree_node* n = op(IF, {when, op(INIT, {N($4), N($3)})});
         set_keyword_line(n, $1);
         $$ = V(n);
@@ -591,16 +590,16 @@ else_action
 
 condition
   : expr
-  | int_expr                                      { if (!velk_input && N($1)) $$ = V(refuse("Y9003:syntax error")); }
+  | int_expr                                      { if (!opts().velk_input && N($1)) $$ = V(refuse("Y9003:syntax error")); }
   | stringarg EQ stringarg
       {
         if (!keep($$, act_string_compare(N($1), N($3), true))) YYERROR;
-        if (!velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
+        if (!opts().velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
       }
   | stringarg NE stringarg
       {
         if (!keep($$, act_string_compare(N($1), N($3), false))) YYERROR;
-        if (!velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
+        if (!opts().velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
       }
   ;
 
@@ -721,7 +720,7 @@ special_segment_call
 
 return_exec
   : RETURN                                        { $$ = V(op(RETURN, {})); }
-  | RETURN expr_or_int                            { $$ = V(velk_input ? op(RETURN, {N($2)}) : refuse("Y9012:syntax error")); }
+  | RETURN expr_or_int                            { $$ = V(opts().velk_input ? op(RETURN, {N($2)}) : refuse("Y9012:syntax error")); }
   ;
 
 task_generate
@@ -864,9 +863,9 @@ expr
   | expr XOROP int_expr                           { $$ = V(op(XOROP, {N($1), N($3)})); }
   | expr ANDOP int_expr                           { $$ = V(op(ANDOP, {N($1), N($3)})); }
   | IF '(' expr_or_int ')' expr_or_int ELSE expr
-      { $$ = V(velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
+      { $$ = V(opts().velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
   | IF '(' expr_or_int ')' expr_or_int ELSE int_expr
-      { $$ = V(velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
+      { $$ = V(opts().velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
   | extension_number unary_expr                   { $$ = V(op(SEXT, {N($1), N($2)})); }
   | int_expr '\'' unary_expr                      { $$ = V(act_sized(OP_SIZED, N($1), N($3))); }
   | int_expr NVALUE                               { $$ = V(act_sized(OP_SIZED, N($1), N($2))); }
@@ -885,7 +884,7 @@ unary_expr
   | OROP unary_expr                               { $$ = V(op(WOR, {N($2), nullptr})); }
   | XOROP unary_expr                              { $$ = V(op(WXOR, {N($2), nullptr})); }
   | ANDOP unary_expr                              { $$ = V(op(WAND, {N($2), nullptr})); }
-  | '{' expr_list '}'                             { $$ = V(velk_input ? op(CONCAT, {N($2)}) : refuse("Y9015:syntax error")); }
+  | '{' expr_list '}'                             { $$ = V(opts().velk_input ? op(CONCAT, {N($2)}) : refuse("Y9015:syntax error")); }
   | ident IDXLEFT expr IDXRIGHT                   { $$ = V(op(OP_SELECT, {N($1), N($3), nullptr})); }
   | '(' expr ')' IDXLEFT expr IDXRIGHT            { $$ = V(op(OP_SELECT, {N($2), N($5), nullptr})); }
   | '(' expr ')' bitsel                           { $$ = V(op(OP_SELECT, {N($2), N($4), nullptr})); }

@@ -3,17 +3,6 @@
 
 #include <string>
 
-struct symbol_entry;
-
-// The first top-level entry of that name (any class), or null.
-symbol_entry* find_module(const char* name);
-
-// The parser's token source: the Velk or the SFL scanner by input language.
-int yylex();
-
-// The core's identification line printed under -d.
-const char* core_revision_line();
-
 // The exact text that -v prints.
 extern const char* const help_text;
 

@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "driver/driver.h"
 
 #include <sys/stat.h>
 
@@ -11,44 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "../frontend/token_value.h"
-#include "../writers/writers.h"
-#include "diagnostics.h"
-#include "settings.h"
-#include "symbols.h"
+#include "frontend/token_value.h"
+#include "writers/writers.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/output_target.h"
+#include "core/symbols.h"
+#include "core/version.h"
 
-int velk_input = 1;
-int out_verilog = 1;
-int out_vhdl = 0;
-int out_systemc = 0;
-int opt_sim = 1;
-int subclock_direct = 1;
-int sc_biglen = 64;
-int start_init = 2;
-int sc_trace_depth = -1;
-char opt_und = 0;
-
-int opt_sfl2velk, opt_velk2sfl, opt_gray, opt_neg_clk, opt_neg_res, opt_sync_res;
-int opt_unclocked_fixreg, opt_auto_else, opt_check_hiz, opt_binout, opt_dump;
-int opt_ieee, opt_verisim, opt_scsim, opt_sc_hook, opt_sc_bool, opt_sc_ext_cpp;
-int opt_sc_split_header, opt_veri2k, opt_vasy, opt_sel, opt_out_dontcare, opt_reg;
-int opt_vhdl, opt_split, opt_scond, opt_psddly, opt_canreadoutput, opt_xref;
-int opt_verbose, opt_regreport, opt_sc_output_lv, opt_sc_trace;
-
-std::string clock_name = "m_clock";
-std::string reset_name = "p_reset";
-std::string test_bench_name = "tb";
-std::string default_nettype = "none";
-std::string name_prefix;
-std::string output_path = ".";
-std::string target_name;
-bool target_given = false;
-
-int opt_output_file = 0;
-const char* output_open_mode = "w";
-std::string output_header;
-int toplevel_flag = 1;
-FILE* input_file = nullptr;
+namespace {
+FILE* input_file = nullptr;  // the -f file
+}  // namespace
 
 extern FILE* velk_in;
 extern FILE* sfl_in;
@@ -109,16 +82,6 @@ const char* const help_text =
     "\t-regreport\tReport used regs and mem\n"
     "\t-xref\tReport associated line information\n";
 
-const char* core_revision_line() {
-  return "$Id: pelmor.cpp 101 2025-04-28 00:00:00 velk $";
-}
-
-symbol_entry* find_module(const char* name) {
-  if (!toplevel_symbols) return nullptr;
-  return find_symbol_in_list(toplevel_symbols, name);
-}
-
-int yylex() { return velk_input ? velk_lex() : sfl_lex(); }
 
 namespace {
 
@@ -137,10 +100,12 @@ int leading_int(const char* text) {
   return static_cast<int>(v);
 }
 
+options& o() { return edit_options(); }
+
 void select_output(int verilog, int vhdl, int systemc) {
-  out_verilog = verilog;
-  out_vhdl = vhdl;
-  out_systemc = systemc;
+  o().out_verilog = verilog;
+  o().out_vhdl = vhdl;
+  o().out_systemc = systemc;
 }
 
 [[noreturn]] void fatal_option(const char* arg, const char* message) {
@@ -157,8 +122,8 @@ struct option_row {
 std::vector<option_row> option_table() {
   auto flag = [](int& setting) { return [&setting](const char*) { setting = 1; }; };
   auto o2 = [](const char*) {
-    opt_sel = opt_reg = opt_scond = opt_gray = opt_vhdl = opt_out_dontcare = 1;
-    opt_sim = 0;
+    o().opt_sel = o().opt_reg = o().opt_scond = o().opt_gray = o().opt_vhdl = o().opt_out_dontcare = 1;
+    o().opt_sim = 0;
   };
   return {
       {"-v", false, [](const char*) {
@@ -167,61 +132,61 @@ std::vector<option_row> option_table() {
          std::exit(0);
        }},
       {"-d", false, [](const char*) { debug_flag = 1; fatal_flag = 1; }},
-      {"-sfl", false, [](const char*) { velk_input = 0; }},
-      {"-sfl_only", false, [](const char*) { velk_input = 0; }},
-      {"-sfl2velk", false, [](const char*) { velk_input = 0; opt_sfl2velk = 1; out_verilog = 0; }},
-      {"-velk2sfl", false, [](const char*) { opt_velk2sfl = 1; out_verilog = 0; }},
-      {"-gray", false, flag(opt_gray)},
-      {"-neg_clk", false, flag(opt_neg_clk)},
-      {"-neg_res", false, flag(opt_neg_res)},
-      {"-sync_res", false, flag(opt_sync_res)},
-      {"-unclocked_fixreg", false, flag(opt_unclocked_fixreg)},
-      {"-auto_else", false, flag(opt_auto_else)},
-      {"-check_hiz", false, flag(opt_check_hiz)},
-      {"-subclock_subreset_buffer", false, [](const char*) { subclock_direct = 0; }},
-      {"-binout", false, flag(opt_binout)},
-      {"-dump", false, [](const char*) { opt_dump = 1; select_output(0, 0, 0); }},
+      {"-sfl", false, [](const char*) { o().velk_input = 0; }},
+      {"-sfl_only", false, [](const char*) { o().velk_input = 0; }},
+      {"-sfl2velk", false, [](const char*) { o().velk_input = 0; o().opt_sfl2velk = 1; o().out_verilog = 0; }},
+      {"-velk2sfl", false, [](const char*) { o().opt_velk2sfl = 1; o().out_verilog = 0; }},
+      {"-gray", false, flag(o().opt_gray)},
+      {"-neg_clk", false, flag(o().opt_neg_clk)},
+      {"-neg_res", false, flag(o().opt_neg_res)},
+      {"-sync_res", false, flag(o().opt_sync_res)},
+      {"-unclocked_fixreg", false, flag(o().opt_unclocked_fixreg)},
+      {"-auto_else", false, flag(o().opt_auto_else)},
+      {"-check_hiz", false, flag(o().opt_check_hiz)},
+      {"-subclock_subreset_buffer", false, [](const char*) { o().subclock_direct = 0; }},
+      {"-binout", false, flag(o().opt_binout)},
+      {"-dump", false, [](const char*) { o().opt_dump = 1; select_output(0, 0, 0); }},
       {"-vhdl", false, [](const char*) { select_output(0, 1, 0); }},
-      {"-ieee", false, [](const char*) { opt_ieee = 1; select_output(0, 1, 0); }},
-      {"-systemc", false, [](const char*) { select_output(0, 0, 1); subclock_direct = 0; }},
-      {"-verisim", false, [](const char*) { opt_verisim = 1; select_output(0, 0, 0); }},
-      {"-verisim2", false, [](const char*) { opt_verisim = 1; select_output(1, 0, 0); }},
-      {"-scsim", false, [](const char*) { opt_scsim = 1; select_output(0, 0, 0); }},
-      {"-scsim2", false, [](const char*) { opt_scsim = 1; select_output(0, 0, 1); }},
-      {"-sc_hook", false, flag(opt_sc_hook)},
-      {"-sc_bool", false, flag(opt_sc_bool)},
-      {"-sc_ext_cpp", false, flag(opt_sc_ext_cpp)},
-      {"-sc_split_header", false, flag(opt_sc_split_header)},
-      {"-veri2k", false, flag(opt_veri2k)},
+      {"-ieee", false, [](const char*) { o().opt_ieee = 1; select_output(0, 1, 0); }},
+      {"-systemc", false, [](const char*) { select_output(0, 0, 1); o().subclock_direct = 0; }},
+      {"-verisim", false, [](const char*) { o().opt_verisim = 1; select_output(0, 0, 0); }},
+      {"-verisim2", false, [](const char*) { o().opt_verisim = 1; select_output(1, 0, 0); }},
+      {"-scsim", false, [](const char*) { o().opt_scsim = 1; select_output(0, 0, 0); }},
+      {"-scsim2", false, [](const char*) { o().opt_scsim = 1; select_output(0, 0, 1); }},
+      {"-sc_hook", false, flag(o().opt_sc_hook)},
+      {"-sc_bool", false, flag(o().opt_sc_bool)},
+      {"-sc_ext_cpp", false, flag(o().opt_sc_ext_cpp)},
+      {"-sc_split_header", false, flag(o().opt_sc_split_header)},
+      {"-veri2k", false, flag(o().opt_veri2k)},
       {"-vasy", false, [](const char*) {
-         opt_vasy = 1; opt_sync_res = 1; opt_binout = 1;
+         o().opt_vasy = 1; o().opt_sync_res = 1; o().opt_binout = 1;
          select_output(0, 1, 0);
        }},
-      {"-opt_sel", false, flag(opt_sel)},
-      {"-opt_out_dontcare", false, flag(opt_out_dontcare)},
-      {"-opt_reg", false, flag(opt_reg)},
-      {"-opt_vhdl", false, flag(opt_vhdl)},
-      {"-O0", false, [](const char*) { opt_sim = 0; }},
-      {"-O1", false, [](const char*) { opt_sel = 1; opt_reg = 1; opt_sim = 0; }},
+      {"-opt_sel", false, flag(o().opt_sel)},
+      {"-opt_out_dontcare", false, flag(o().opt_out_dontcare)},
+      {"-opt_reg", false, flag(o().opt_reg)},
+      {"-opt_vhdl", false, flag(o().opt_vhdl)},
+      {"-O0", false, [](const char*) { o().opt_sim = 0; }},
+      {"-O1", false, [](const char*) { o().opt_sel = 1; o().opt_reg = 1; o().opt_sim = 0; }},
       {"-O2", false, o2},
       {"-O", false, o2},
-      {"-p", false, [](const char*) { name_prefix = "n_"; }},
-      {"-split", false, flag(opt_split)},
-      {"-sim", false, [](const char*) { opt_sim = 1; }},
-      {"-scond", false, flag(opt_scond)},
-      {"-psddly", false, flag(opt_psddly)},
-      {"-canreadoutput", false, flag(opt_canreadoutput)},
-      {"-xref", false, flag(opt_xref)},
-      {"-verbose", false, flag(opt_verbose)},
-      {"-regreport", false, flag(opt_regreport)},
-      {"-sc_output_lv", false, flag(opt_sc_output_lv)},
-      {"-sc_trace", false, flag(opt_sc_trace)},
-      {"-sc_trace_depth", true, [](const char* v) { sc_trace_depth = leading_int(v); }},
-      {"-clock_name", true, [](const char* v) { clock_name = v; }},
-      {"-target", true, [](const char* v) { target_name = v; target_given = true; }},
-      {"-test_bench", true, [](const char* v) { test_bench_name = v; }},
-      {"-default_nettype", true, [](const char* v) { default_nettype = v; }},
-      {"-reset_name", true, [](const char* v) { reset_name = v; }},
+      {"-p", false, [](const char*) { o().name_prefix = "n_"; }},
+      {"-split", false, flag(o().opt_split)},
+      {"-sim", false, [](const char*) { o().opt_sim = 1; }},
+      {"-scond", false, flag(o().opt_scond)},
+      {"-psddly", false, flag(o().opt_psddly)},
+      {"-canreadoutput", false, flag(o().opt_canreadoutput)},
+      {"-xref", false, flag(o().opt_xref)},
+      {"-verbose", false, flag(o().opt_verbose)},
+      {"-regreport", false, flag(o().opt_regreport)},
+      {"-sc_output_lv", false, flag(o().opt_sc_output_lv)},
+      {"-sc_trace", false, flag(o().opt_sc_trace)},
+      {"-sc_trace_depth", true, [](const char* v) { o().sc_trace_depth = leading_int(v); }},
+      {"-clock_name", true, [](const char* v) { o().clock_name = v; }},
+      {"-target", true, [](const char* v) { o().target_name = v; o().target_given = true; }},
+      {"-test_bench", true, [](const char* v) { o().test_bench_name = v; }},
+      {"-default_nettype", true, [](const char* v) { o().default_nettype = v; }},
+      {"-reset_name", true, [](const char* v) { o().reset_name = v; }},
       {"-f", true, [](const char* v) {
          // A directory opens here but cannot be read: it is refused like a
          // file that does not open, with the name, not as a scanner failure.
@@ -239,12 +204,12 @@ std::vector<option_row> option_table() {
          }
          info_stream = f;
        }},
-      {"-o", true, [](const char* v) { output_path = v; opt_output_file = 1; }},
-      {"-sc_biglen", true, [](const char* v) { sc_biglen = leading_int(v); }},
-      {"-start_init", true, [](const char* v) { start_init = leading_int(v); }},
+      {"-o", true, [](const char* v) { o().output_path = v; o().opt_output_file = 1; }},
+      {"-sc_biglen", true, [](const char* v) { o().sc_biglen = leading_int(v); }},
+      {"-start_init", true, [](const char* v) { o().start_init = leading_int(v); }},
       {"-und", true, [](const char* v) {
          if (v[0] == '\0' || !std::strchr("01UXZuxz", v[0])) fatal_option(v, "AA035:not allowed undriven option");
-         opt_und = v[0];
+         o().opt_und = v[0];
        }},
   };
 }
@@ -270,6 +235,7 @@ void read_options(int argc, char** argv) {
       match->apply(nullptr);
     }
   }
+  select_output_targets(choose_output_targets(opts()));
 }
 
 namespace {
@@ -281,38 +247,53 @@ namespace {
 std::string made_output_path;  // empty until the -o file is made
 bool run_succeeded = false;
 
+// The -split directory, made when missing; a path that is no directory is
+// refused.
+void make_split_directory(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    near_text = path;
+    report_fatal("AA033:cannot make directory");
+  }
+  if (::mkdir(path.c_str(), 0777) != 0) {
+    if (errno != EEXIST || !is_directory(path)) {
+      near_text = path;
+      report_fatal("AA033:cannot make directory");
+    }
+  }
+}
+
 void remove_failed_output() {
   if (made_output_path.empty() || run_succeeded) return;
   struct stat st;
   if (::stat(made_output_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(made_output_path.c_str());
 }
 
+// What the options imply once all are read.
+void settle_options() {
+  if (!o().opt_sc_trace) o().sc_trace_depth = 0;
+  o().output_open_mode = o().opt_binout ? "wb" : "w";
+  // Under -split the -o value names the directory of the module files.
+  if (o().opt_split) o().opt_output_file = 0;
+}
+
 void open_output() {
-  if (!opt_output_file) return;
-  if (!opt_split) {
-    FILE* f = std::fopen(output_path.c_str(), output_open_mode);
+  const options& opt = opts();
+  if (opt.opt_split) {
+    make_split_directory(opt.output_path);
+    return;
+  }
+  if (opt.opt_output_file) {
+    FILE* f = std::fopen(opt.output_path.c_str(), opt.output_open_mode);
     if (!f) {
-      near_text = output_path;
+      near_text = opt.output_path;
       report_fatal("AA034:File open error");
     }
     output_stream = f;
     static bool handler_registered = false;
     if (!handler_registered) handler_registered = std::atexit(remove_failed_output) == 0;
-    made_output_path = output_path;
+    made_output_path = opt.output_path;
     run_succeeded = false;
-    return;
-  }
-  opt_output_file = 0;
-  struct stat st;
-  if (::stat(output_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    near_text = output_path;
-    report_fatal("AA033:cannot make directory");
-  }
-  if (::mkdir(output_path.c_str(), 0777) != 0) {
-    if (errno != EEXIST || !is_directory(output_path)) {
-      near_text = output_path;
-      report_fatal("AA033:cannot make directory");
-    }
   }
 }
 
@@ -332,7 +313,7 @@ void check_output_written(FILE* stream, bool close) {
   bool failed = std::fflush(stream) != 0 || std::ferror(stream);
   if (close && std::fclose(stream) != 0) failed = true;
   if (failed) {
-    near_text = opt_output_file ? output_path : "";
+    near_text = opts().opt_output_file ? opts().output_path : "";
     fatal_flag = 1;
     report_error("AA120:Output write error");
   }
@@ -341,8 +322,8 @@ void check_output_written(FILE* stream, bool close) {
 }  // namespace
 
 std::string build_output_header(long long when) {
-  return format_text("%s ver %s\n%s  Date: %s", velk_input ? "Velk Core" : "pelmor", velk_version,
-                     out_vhdl ? "--" : "", local_time_text(static_cast<std::time_t>(when)).c_str());
+  return format_text("%s ver %s\n%s  Date: %s", opts().velk_input ? "Velk Core" : "pelmor", velk_version,
+                     module_target().header_lead, local_time_text(static_cast<std::time_t>(when)).c_str());
 }
 
 int velkc_main(int argc, char** argv) {
@@ -353,9 +334,9 @@ int velkc_main(int argc, char** argv) {
   sfl_near_text.clear();
 
   read_options(argc, argv);
-  if (!opt_sc_trace) sc_trace_depth = 0;
-  output_open_mode = opt_binout ? "wb" : "w";
+  settle_options();
   open_output();
+  const options& opt = opts();
 
   // Dates follow the system's zone, not one left in the environment.
   ::unsetenv("TZ");
@@ -365,36 +346,33 @@ int velkc_main(int argc, char** argv) {
   output_header = build_output_header(start);
 
   if (input_file) {
-    if (velk_input)
+    if (opt.velk_input)
       velk_in = input_file;
     else
       sfl_in = input_file;
   }
-  if (debug_flag) report_warning(core_revision_line());
+  if (debug_flag) report_warning(core_revision_line);
   std::fputs("\f\n", info_stream);
   std::fflush(info_stream);
 
   toplevel_flag = 1;
-  if (opt_verisim && !opt_split)
-    std::fprintf(output_stream, "\n`timescale\t1ns / 1ns\n`default_nettype %s\n\n", default_nettype.c_str());
+  if (opt.opt_verisim && !opt.opt_split)
+    std::fprintf(output_stream, "\n`timescale\t1ns / 1ns\n`default_nettype %s\n\n", opt.default_nettype.c_str());
 
   yyparse();
 
-  if (!error_flag && (opt_scsim || opt_verisim)) {
+  if (!error_flag && output_targets().bench) {
     bool written = false;
-    if (target_given) {
-      if (symbol_entry* entry = find_module(target_name.c_str())) {
-        if (opt_scsim)
-          write_systemc_testbench(entry);
-        else
-          write_verilog_testbench(entry);
+    if (opt.target_given) {
+      if (symbol_entry* entry = find_module(opt.target_name.c_str())) {
+        output_targets().bench->write_bench(entry);
         written = true;
       }
     }
     if (!written) report_error("AA079:Simulation target name is required");
   }
 
-  check_output_written(output_stream, opt_output_file != 0);
+  check_output_written(output_stream, opt.opt_output_file != 0);
   if (input_file) std::fclose(input_file);
   std::fflush(info_stream);
   run_succeeded = error_flag == 0;

@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "../core/diagnostics.h"
-#include "../core/driver.h"
-#include "../core/settings.h"
-#include "../core/symbols.h"
-#include "../core/tokens.h"
-#include "../core/tree.h"
-#include "gen_verilog_expr.h"
-#include "gen_verilog_ports.h"
-#include "writer_common.h"
-#include "writers.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "writers/verilog/expr.h"
+#include "core/module_view.h"
+#include "writers/common/emit.h"
+#include "writers/common/files.h"
+#include "writers/common/header.h"
+#include "writers/verilog/bench.h"
+#include "writers/verilog/text.h"
 
 namespace {
 
@@ -44,11 +46,11 @@ struct bench_signal {
 
 std::vector<bench_signal> bench_signals(tree_node* ports) {
   std::vector<bench_signal> signals;
-  for (tree_node* decl : verilog_terminal_declarations(ports)) {
+  for (tree_node* decl : terminal_declarations(ports)) {
     int opcode = as_op(decl)->opcode;
     bool driven = opcode == INPUT || opcode == FUNC_IN;
     bool control = opcode == FUNC_IN || opcode == FUNC_OUT;
-    for (symbol_entry* t : verilog_declared_terminals(decl)) signals.push_back({t, driven, control});
+    for (symbol_entry* t : declared_terminals(decl)) signals.push_back({t, driven, control});
   }
   return signals;
 }
@@ -64,17 +66,17 @@ bool bench_drives(const char* name, bool is_interface, const std::vector<bench_s
 }
 
 // "[msb:lsb] " of a vector terminal; a one-bit terminal gets none.
-void print_verilog_tb_range(symbol_entry* t) {
+void print_verilog_tb_range(writer_context& w, symbol_entry* t) {
   if (t->kind != NODE_LOCAL_SYMBOL) {
     push_linestack(t);
     report_error("MG082:Width must be integer type");
     pop_linestack();
     return;
   }
-  if (t->width > 1) emit("[%lld:%d] ", static_cast<long long>(t->lsb) + t->width - 1, t->lsb);
+  if (t->width > 1) emit(w, "[%lld:%d] ", static_cast<long long>(t->lsb) + t->width - 1, t->lsb);
 }
 
-void write_verilog_tb_signals(tree_node* ports, const std::vector<bench_signal>& signals) {
+void write_verilog_tb_signals(writer_context& w, tree_node* ports, const std::vector<bench_signal>& signals) {
   if (!ports) return;
   // Only a port source that is no statement list at all is refused: the
   // facility definitions of a module without a declare block hold names and
@@ -84,26 +86,26 @@ void write_verilog_tb_signals(tree_node* ports, const std::vector<bench_signal>&
     return;
   }
   for (const bench_signal& s : signals) {
-    emit_text(s.driven ? "\treg " : "\twire ");
-    if (!s.control) print_verilog_tb_range(s.terminal);
-    emit("%s;\n", verilog_tb_name(s.terminal->name).c_str());
+    emit_text(w, s.driven ? "\treg " : "\twire ");
+    if (!s.control) print_verilog_tb_range(w, s.terminal);
+    emit(w, "%s;\n", verilog_tb_name(s.terminal->name).c_str());
   }
 }
 
-void write_verilog_tb_instance(const symbol_entry* m, const std::vector<bench_signal>& signals) {
-  emit("\t%s %s_instance(\n", m->name, m->name);
+void write_verilog_tb_instance(writer_context& w, const symbol_entry* m, const std::vector<bench_signal>& signals) {
+  emit(w, "\t%s %s_instance(\n", m->name, m->name);
   int binding_count = 0;
   if (!(m->flags & FLAG_INTERFACE)) {
     ++binding_count;
-    emit("\t\t.%s(%s),\n\t\t.%s(%s)", reset_name.c_str(), reset_name.c_str(), clock_name.c_str(),
-         clock_name.c_str());
+    emit(w, "\t\t.%s(%s),\n\t\t.%s(%s)", opts().reset_name.c_str(), opts().reset_name.c_str(), opts().clock_name.c_str(),
+         opts().clock_name.c_str());
   }
   for (const bench_signal& s : signals) {
     std::string name = verilog_tb_name(s.terminal->name);
-    emit("%s\n\t\t.%s(%s)", binding_count != 0 ? "," : "", name.c_str(), name.c_str());
+    emit(w, "%s\n\t\t.%s(%s)", binding_count != 0 ? "," : "", name.c_str(), name.c_str());
     ++binding_count;
   }
-  emit_text("\n\t);\n");
+  emit_text(w, "\n\t);\n");
 }
 
 // Reports MG085 at `at` (its position), pointing at the name used twice.
@@ -120,9 +122,9 @@ void report_name_clash(const std::string& name, const tree_node* at) {
 // reported; returns whether there was none.
 bool bench_names_are_unique(const symbol_entry* m, const std::vector<bench_signal>& signals) {
   bool unique = true;
-  symbol_entry* same = find_module(test_bench_name.c_str());
+  symbol_entry* same = find_module(opts().test_bench_name.c_str());
   if (same && same->sym_class == SYM_MODULE) {
-    report_name_clash(test_bench_name, same);
+    report_name_clash(opts().test_bench_name, same);
     unique = false;
   }
   std::string instance = std::string(m->name) + "_instance";
@@ -149,29 +151,29 @@ bool bench_file_is_free(const symbol_entry* m) {
   return false;
 }
 
-void write_clock_toggle() {
-  emit("\tinitial forever #(%s/2) %s = ~%s;\n", cycle_parameter, clock_name.c_str(), clock_name.c_str());
-  emit_text("\n");
+void write_clock_toggle(writer_context& w) {
+  emit(w, "\tinitial forever #(%s/2) %s = ~%s;\n", cycle_parameter, opts().clock_name.c_str(), opts().clock_name.c_str());
+  emit_text(w, "\n");
 }
 
-void write_dump(const symbol_entry* m) {
-  emit_text("\tinitial begin\n");
-  emit("\t\t$dumpfile(\"%s.vcd\");\n", m->name);
-  emit("\t\t$dumpvars(0,%s_instance);\n", m->name);
-  emit_text("\tend\n\n");
+void write_dump(writer_context& w, const symbol_entry* m) {
+  emit_text(w, "\tinitial begin\n");
+  emit(w, "\t\t$dumpfile(\"%s.vcd\");\n", m->name);
+  emit(w, "\t\t$dumpvars(0,%s_instance);\n", m->name);
+  emit_text(w, "\tend\n\n");
 }
 
 // The reset at its active level for one cycle, the clock at the level before
 // its active edge. A signal the bench does not have is left out.
-void write_reset_pulse(bool with_reset, bool with_clock) {
+void write_reset_pulse(writer_context& w, bool with_reset, bool with_clock) {
   if (!with_reset && !with_clock) return;
-  int reset_on = opt_neg_res ? 0 : 1;
-  int clock_idle = opt_neg_clk ? 1 : 0;
-  emit("\tinitial begin\n\t\t#(%s)\n", delay_parameter);
-  if (with_reset) emit("\t\t\t%s = %d;\n", reset_name.c_str(), reset_on);
-  if (with_clock) emit("\t\t\t%s = %d;\n", clock_name.c_str(), clock_idle);
-  if (with_reset) emit("\t\t#(%s)\n\t\t\t%s = %d;\n", cycle_parameter, reset_name.c_str(), 1 - reset_on);
-  emit_text("\tend\n\n");
+  int reset_on = opts().opt_neg_res ? 0 : 1;
+  int clock_idle = opts().opt_neg_clk ? 1 : 0;
+  emit(w, "\tinitial begin\n\t\t#(%s)\n", delay_parameter);
+  if (with_reset) emit(w, "\t\t\t%s = %d;\n", opts().reset_name.c_str(), reset_on);
+  if (with_clock) emit(w, "\t\t\t%s = %d;\n", opts().clock_name.c_str(), clock_idle);
+  if (with_reset) emit(w, "\t\t#(%s)\n\t\t\t%s = %d;\n", cycle_parameter, opts().reset_name.c_str(), 1 - reset_on);
+  emit_text(w, "\tend\n\n");
 }
 
 }  // namespace
@@ -188,49 +190,50 @@ void write_verilog_testbench(symbol_entry* m) {
   if (!bench_names_are_unique(m, signals)) return;
   // Names printed as they are must not be Verilog keywords: no scanner saw
   // the options' names.
-  check_verilog_plain_name(test_bench_name.c_str(), nullptr);
+  check_verilog_plain_name(opts().test_bench_name.c_str(), nullptr);
   if (!is_interface) {
-    check_verilog_plain_name(clock_name.c_str(), nullptr);
-    check_verilog_plain_name(reset_name.c_str(), nullptr);
+    check_verilog_plain_name(opts().clock_name.c_str(), nullptr);
+    check_verilog_plain_name(opts().reset_name.c_str(), nullptr);
   }
 
-  split_file file;
-  if (opt_split) {
+  writer_context w = make_writer_context(nullptr);
+  split_file file(w);
+  if (opts().opt_split) {
     if (!bench_file_is_free(m)) return;
     file.open(split_file_name(m->name, bench_file_suffix), "VB006:Could not open output file");
-    emit("\n`timescale\t1ns / 1ns\n`default_nettype %s\n\n", default_nettype.c_str());
+    emit(w, "\n`timescale\t1ns / 1ns\n`default_nettype %s\n\n", opts().default_nettype.c_str());
   }
-  print_header_comment(header_form);
+  print_header_comment(w, header_form);
   if (debug_flag) report_revision_line(writer_source);
-  if (translate_off_depth == 0) {
-    emit_text("\n//synthesis translate_off\n");
-    translate_off_depth = 1;
+  if (w.translate_off_depth == 0) {
+    emit_text(w, "\n//synthesis translate_off\n");
+    w.translate_off_depth = 1;
   }
 
-  emit("module %s;\n", test_bench_name.c_str());
-  emit("\tparameter %s=2;\n", cycle_parameter);
-  emit("\tparameter %s=(%s/10);\n\n", delay_parameter, cycle_parameter);
+  emit(w, "module %s;\n", opts().test_bench_name.c_str());
+  emit(w, "\tparameter %s=2;\n", cycle_parameter);
+  emit(w, "\tparameter %s=(%s/10);\n\n", delay_parameter, cycle_parameter);
   if (!is_interface) {
-    emit("\treg %s;\n", reset_name.c_str());
-    emit("\treg %s;\n", clock_name.c_str());
+    emit(w, "\treg %s;\n", opts().reset_name.c_str());
+    emit(w, "\treg %s;\n", opts().clock_name.c_str());
   }
-  write_verilog_tb_signals(ports, signals);
-  emit_text("\n");
-  write_verilog_tb_instance(m, signals);
-  emit_text("\n");
+  write_verilog_tb_signals(w, ports, signals);
+  emit_text(w, "\n");
+  write_verilog_tb_instance(w, m, signals);
+  emit_text(w, "\n");
 
   // An interface module has no implicit clock and reset: the bench drives
   // only those it declares as registers.
-  bool with_clock = bench_drives(clock_name.c_str(), is_interface, signals);
-  bool with_reset = bench_drives(reset_name.c_str(), is_interface, signals);
-  if (with_clock) write_clock_toggle();
-  write_dump(m);
-  write_reset_pulse(with_reset, with_clock);
+  bool with_clock = bench_drives(opts().clock_name.c_str(), is_interface, signals);
+  bool with_reset = bench_drives(opts().reset_name.c_str(), is_interface, signals);
+  if (with_clock) write_clock_toggle(w);
+  write_dump(w, m);
+  write_reset_pulse(w, with_reset, with_clock);
 
-  emit_text("endmodule\n");
-  if (translate_off_depth != 0) {
-    emit_text("\n//synthesis translate_on\n");
-    --translate_off_depth;
+  emit_text(w, "endmodule\n");
+  if (w.translate_off_depth != 0) {
+    emit_text(w, "\n//synthesis translate_on\n");
+    --w.translate_off_depth;
   }
   // Nothing follows the bench; closing its file here reports a write that
   // failed on the way.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "driver.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 struct tree_node;
+struct writer_context;
 
 // The Verilog form of a name: the clock and reset names and generated names
 // (leading "_") as they are, every other name with the -p prefix.
@@ -11,10 +12,7 @@ std::string verilog_name(const char* name);
 
 // Prints one elaborated expression, every operator inside its own pair of
 // parentheses. The guard is checked and has no other effect.
-void print_verilog_expr(tree_node* expr, tree_node* guard);
-
-// Whether a tree reads a memory (a REFMEM node at any depth).
-int contains_memory_read(tree_node* tree);
+void print_verilog_expr(writer_context& w, tree_node* expr, tree_node* guard);
 
 // "<count>'b<digits>" for a bit-string constant; a U digit, which Verilog does
 // not know, is printed as X.

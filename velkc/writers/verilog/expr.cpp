@@ -1,16 +1,18 @@
 // Verilog expression printer: a direct, fully parenthesised rendering of an
 // elaborated tree with a few folds against the shared constants.
-#include "gen_verilog_expr.h"
+#include "writers/verilog/expr.h"
 
+#include <string>
 #include <vector>
 
-#include "../core/consteval.h"
-#include "../core/diagnostics.h"
-#include "../core/settings.h"
-#include "../core/symbols.h"
-#include "../core/tokens.h"
-#include "../core/tree.h"
-#include "writer_common.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "core/module_view.h"
+#include "writers/common/emit.h"
 
 namespace {
 
@@ -27,20 +29,20 @@ char verilog_digit(char c) {
 
 void internal_fault() { report_error("VF026:Internal Error"); }
 
-void print_node(tree_node* e);
+void print_node(writer_context& w, tree_node* e);
 symbol_entry* task_net(tree_node* e);
 bool known_operator(tree_node* e);
 
 // Prints a tree in place of an operator's own text (the folds).
-bool shown(tree_node* t) {
-  print_node(t);
+bool shown(writer_context& w, tree_node* t) {
+  print_node(w, t);
   return true;
 }
 
-bool infix(tree_node* x, const char* text, tree_node* y) {
-  print_node(x);
-  emit_text(text);
-  print_node(y);
+bool infix(writer_context& w, tree_node* x, const char* text, tree_node* y) {
+  print_node(w, x);
+  emit_text(w, text);
+  print_node(w, y);
   return true;
 }
 
@@ -82,14 +84,11 @@ const char* plain_binary_text(tree_node* e) {
   }
 }
 
-void report_at_node(const tree_node* node, const char* message) {
-  name_buffer = message;
-  report_error_at(name_buffer, node->line);
-}
+void report_at_node(const tree_node* node, const char* message) { report_error_at(message, node->line); }
 
 // SEXT (n, x): the sign bit replicated in front of x. Returns false when the
 // text was cut short by an error.
-bool print_sign_extension(tree_node* e) {
+bool print_sign_extension(writer_context& w, tree_node* e) {
   tree_node* n = arg(e, 0);
   tree_node* x = arg(e, 1);
   bool shape_ok = x && (is_symbol(x) || x->kind == NODE_BITS || is_opcode(x, OP_SELECT));
@@ -97,7 +96,7 @@ bool print_sign_extension(tree_node* e) {
     report_at_node(e, "VB003:# is not supported for operators");
     return false;
   }
-  long long w = 0;
+  long long width = 0;
   tree_node* sign = nullptr;     // a tree for the sign bit
   std::string sign_text;         // or its text (a bit of a constant)
   if (is_opcode(x, OP_SELECT)) {
@@ -105,39 +104,39 @@ bool print_sign_extension(tree_node* e) {
     tree_node* m = arg(x, 1);
     tree_node* l = arg(x, 2);
     sign = make_node(OP_SELECT, {a, m, nullptr});
-    w = l ? static_cast<long long>(eval_int(m)) - eval_int(l) + 1 : 1;
+    width = l ? static_cast<long long>(eval_int(m)) - eval_int(l) + 1 : 1;
   } else if (x->kind == NODE_BITS) {
     const bits_node* b = as_bits(x);
-    w = b->count;
+    width = b->count;
     // The most significant digit itself, so that an x or z sign stays one.
     char msb = b->count > 0 ? verilog_digit(b->text[0]) : '0';
     sign_text = std::string("1'b") + msb;
   } else {
     symbol_entry* s = as_symbol_entry(x);
-    w = s->width;
-    if (w == 1)
+    width = s->width;
+    if (width == 1)
       sign = x;
     else
-      sign = make_node(OP_SELECT, {x, make_int_node(static_cast<int32_t>(local_symbol_lsb(x) + w - 1)), nullptr});
+      sign = make_node(OP_SELECT, {x, make_int_node(static_cast<int32_t>(local_symbol_lsb(x) + width - 1)), nullptr});
   }
   long long count = eval_int(n);
-  emit_text("{");
-  if (count > w) {
-    emit("{%lld{", count - w);
+  emit_text(w, "{");
+  if (count > width) {
+    emit(w, "{%lld{", count - width);
     if (sign)
-      print_node(sign);
+      print_node(w, sign);
     else
-      emit_text(sign_text);
-    emit_text("}},");
+      emit_text(w, sign_text);
+    emit_text(w, "}},");
   }
-  print_node(x);
-  emit_text("}");
+  print_node(w, x);
+  emit_text(w, "}");
   return true;
 }
 
 // CONCAT: one operand (a list chain) or two (a right-nested pair chain).
 // Returns false when the text was cut short by an error.
-bool print_concatenation(tree_node* e) {
+bool print_concatenation(writer_context& w, tree_node* e) {
   const op_node* op = as_op(e);
   if (op->count == 1) {
     // Unsized integers are not allowed in a Verilog concatenation.
@@ -148,16 +147,16 @@ bool print_concatenation(tree_node* e) {
         return false;
       }
     }
-    emit_text("{");
+    emit_text(w, "{");
     bool first = true;
     for (tree_node* cell = op->operands[0]; cell; cell = is_opcode(cell, OP_LIST) ? arg(cell, 0) : nullptr) {
       tree_node* element = is_opcode(cell, OP_LIST) ? arg(cell, 1) : cell;
       if (!element) continue;
-      if (!first) emit_text(",");
+      if (!first) emit_text(w, ",");
       first = false;
-      print_node(element);
+      print_node(w, element);
     }
-    emit_text("}");
+    emit_text(w, "}");
     return true;
   }
   if (op->count == 2) {
@@ -167,40 +166,25 @@ bool print_concatenation(tree_node* e) {
       report_at_node(e, "VB001:Concatinate operator(||) cannot handle Integer value");
       return false;
     }
-    emit_text("{");
-    print_node(x);
-    emit_text(",");
+    emit_text(w, "{");
+    print_node(w, x);
+    emit_text(w, ",");
     while (is_opcode(y, CONCAT) && as_op(y)->count == 2) {
-      print_node(arg(y, 0));
-      emit_text(",");
+      print_node(w, arg(y, 0));
+      emit_text(w, ",");
       y = arg(y, 1);
     }
-    print_node(y);
-    emit_text("}");
+    print_node(w, y);
+    emit_text(w, "}");
     return true;
   }
   internal_fault();
   return true;
 }
 
-bool is_simulation_module() {
-  symbol_entry* m = nullptr;
-  if (cur_module_node && is_op_kind(cur_module_node) && as_op(cur_module_node)->count > 0)
-    m = as_symbol(as_op(cur_module_node)->operands[0]);
-  else
-    m = cur_module;
-  return m && (m->flags & FLAG_SIMULATION);
-}
-
-void check_simulation_directive(const char* what) {
-  if (is_simulation_module()) return;
-  near_text = what;
-  report_errorf("AA100:Simulation directive(%s) cannot use here", what);
-}
-
 // The text between the parentheses of an operator node whose form is not a
 // plain binary one. Returns false when the text was cut short by an error.
-bool print_operator(tree_node* e) {
+bool print_operator(writer_context& w, tree_node* e) {
   const op_node* op = as_op(e);
   tree_node* x = arg(e, 0);
   tree_node* y = arg(e, 1);
@@ -208,39 +192,39 @@ bool print_operator(tree_node* e) {
   switch (op->opcode) {
     case OROP:
       if (!x || !y) break;
-      if (equals(x, const_zero)) return shown(y);
-      if (equals(x, const_one)) return shown(const_one);
-      if (equals(y, const_zero)) return shown(x);
-      if (equals(y, const_one)) return shown(const_one);
-      return infix(x, "|", y);
+      if (equals(x, const_zero)) return shown(w, y);
+      if (equals(x, const_one)) return shown(w, const_one);
+      if (equals(y, const_zero)) return shown(w, x);
+      if (equals(y, const_one)) return shown(w, const_one);
+      return infix(w, x, "|", y);
     case ANDOP:
       if (!x || !y) break;
-      if (equals(x, const_one)) return shown(y);
-      if (equals(x, const_zero)) return shown(const_zero);
-      if (equals(y, const_one)) return shown(x);
-      if (equals(y, const_zero)) return shown(const_zero);
-      return infix(x, "&", y);
+      if (equals(x, const_one)) return shown(w, y);
+      if (equals(x, const_zero)) return shown(w, const_zero);
+      if (equals(y, const_one)) return shown(w, x);
+      if (equals(y, const_zero)) return shown(w, const_zero);
+      return infix(w, x, "&", y);
     case XOROP:
       if (!x || !y) break;
-      if (equals(x, const_zero)) return shown(y);
-      if (equals(x, const_one)) return shown(make_node(NOTOP, {y}));
-      if (equals(y, const_zero)) return shown(x);
-      if (equals(y, const_one)) return shown(make_node(NOTOP, {x}));
-      return infix(x, "^", y);
+      if (equals(x, const_zero)) return shown(w, y);
+      if (equals(x, const_one)) return shown(w, make_node(NOTOP, {y}));
+      if (equals(y, const_zero)) return shown(w, x);
+      if (equals(y, const_one)) return shown(w, make_node(NOTOP, {x}));
+      return infix(w, x, "^", y);
     case NOTOP:
       if (!x) break;
-      if (equals(x, const_one)) return shown(const_zero);
-      if (equals(x, const_zero)) return shown(const_one);
-      if (is_opcode(x, NOTOP)) return shown(arg(x, 0));
-      emit_text("~");
-      print_node(x);
+      if (equals(x, const_one)) return shown(w, const_zero);
+      if (equals(x, const_zero)) return shown(w, const_one);
+      if (is_opcode(x, NOTOP)) return shown(w, arg(x, 0));
+      emit_text(w, "~");
+      print_node(w, x);
       return true;
     case WOR:
     case WAND:
     case WXOR:
       if (!x) break;
-      emit_text(op->opcode == WOR ? "|" : op->opcode == WAND ? "&" : "^");
-      print_node(x);
+      emit_text(w, op->opcode == WOR ? "|" : op->opcode == WAND ? "&" : "^");
+      print_node(w, x);
       return true;
     case OP_SELECT:
       if (!x || !y) break;
@@ -248,40 +232,38 @@ bool print_operator(tree_node* e) {
         report_at_node(e, "VB004:subrange <n:m> is only supported for identifires");
         return false;
       }
-      print_node(x);
-      emit_text("[");
-      print_node(y);
+      print_node(w, x);
+      emit_text(w, "[");
+      print_node(w, y);
       if (z) {
-        emit_text(":");
-        print_node(z);
+        emit_text(w, ":");
+        print_node(w, z);
       }
-      emit_text("]");
+      emit_text(w, "]");
       return true;
     case REFMEM:
       if (!x || !y) break;
-      print_node(x);
-      emit_text("[");
-      print_node(y);
-      emit_text("]");
+      print_node(w, x);
+      emit_text(w, "[");
+      print_node(w, y);
+      emit_text(w, "]");
       return true;
     case CONCAT:
-      return print_concatenation(e);
+      return print_concatenation(w, e);
     case SEXT:
-      return print_sign_extension(e);
+      return print_sign_extension(w, e);
     case PP:
     case MM:
       if (!x) break;
-      print_node(x);
+      print_node(w, x);
       return true;
     case REFTASK:
-      return shown(task_net(e));
+      return shown(w, task_net(e));
     case VTIME:
-      check_simulation_directive("_time");
-      emit_text("_time");
+      emit_text(w, "_time");
       return true;
     case RANDOM:
-      check_simulation_directive("_random");
-      emit_text("$random");
+      emit_text(w, "$random");
       return true;
     default:
       break;
@@ -295,8 +277,8 @@ symbol_entry* task_net(tree_node* e) {
   symbol_entry* stage = as_symbol(arg(e, 0));
   symbol_entry* task = as_symbol(arg(e, 1));
   if (!stage || !task) return nullptr;
-  name_buffer = format_text("_task_%s_%s", stage->name, task->name);
-  return find_symbol(name_buffer.c_str());
+  std::string name = format_text("_task_%s_%s", stage->name, task->name);
+  return find_symbol(name.c_str());
 }
 
 // Whether the printer has a text for this operator node with the operands
@@ -332,17 +314,17 @@ bool known_operator(tree_node* e) {
   }
 }
 
-void print_leaf(tree_node* e) {
+void print_leaf(writer_context& w, tree_node* e) {
   if (is_const(e)) {
-    emit("%d", eval_int(e));
+    emit(w, "%d", eval_int(e));
     return;
   }
   switch (e->kind) {
     case NODE_REAL:
-      emit("%f", as_real(e)->value);
+      emit(w, "%f", as_real(e)->value);
       return;
     case NODE_BITS:
-      emit_text(verilog_bits_text(e));
+      emit_text(w, verilog_bits_text(e));
       return;
     case NODE_LOCAL_SYMBOL:
     case NODE_TOPLEVEL_SYMBOL: {
@@ -350,7 +332,7 @@ void print_leaf(tree_node* e) {
       // Parameters are declared without the -p prefix, so they are named
       // without it too (one without a value reaches here by name).
       bool parameter = s->sym_class == SYM_PARAM_INT || s->sym_class == SYM_PARAM_STR;
-      emit_text(parameter ? std::string(s->name) : verilog_name(s->name));
+      emit_text(w, parameter ? std::string(s->name) : verilog_name(s->name));
       return;
     }
     default:
@@ -361,7 +343,7 @@ void print_leaf(tree_node* e) {
   }
 }
 
-void print_node(tree_node* e) {
+void print_node(writer_context& w, tree_node* e) {
   if (!e) return;
   struct pending {
     const char* text;
@@ -369,26 +351,26 @@ void print_node(tree_node* e) {
   };
   std::vector<pending> spine;
   while (const char* text = plain_binary_text(e)) {
-    emit_text("(");
+    emit_text(w, "(");
     spine.push_back({text, arg(e, 1)});
     e = arg(e, 0);
   }
   if (e->kind == NODE_OP && !is_const(e)) {
     push_linestack(e);
     if (known_operator(e)) {
-      emit_text("(");
-      if (print_operator(e)) emit_text(")");
+      emit_text(w, "(");
+      if (print_operator(w, e)) emit_text(w, ")");
     } else {
       internal_fault();
     }
     pop_linestack();
   } else {
-    print_leaf(e);
+    print_leaf(w, e);
   }
   for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-    emit_text(it->text);
-    print_node(it->right);
-    emit_text(")");
+    emit_text(w, it->text);
+    print_node(w, it->right);
+    emit_text(w, ")");
   }
 }
 
@@ -396,9 +378,9 @@ void print_node(tree_node* e) {
 
 std::string verilog_name(const char* name) {
   if (!name) return std::string();
-  if (clock_name == name || reset_name == name) return name;
+  if (opts().clock_name == name || opts().reset_name == name) return name;
   if (name[0] == '_') return name;
-  return name_prefix + name;
+  return opts().name_prefix + name;
 }
 
 std::string verilog_bits_text(const tree_node* bits) {
@@ -409,7 +391,7 @@ std::string verilog_bits_text(const tree_node* bits) {
 }
 
 std::string verilog_und_fill(int width) {
-  char c = verilog_digit(opt_und);
+  char c = verilog_digit(opts().opt_und);
   if (width < 1) width = 1;
   // Verilog widens 0, x and z digits to the whole width by itself; a 1 must be
   // written for every bit.
@@ -417,21 +399,9 @@ std::string verilog_und_fill(int width) {
   return std::to_string(width) + "'b" + c;
 }
 
-void print_verilog_expr(tree_node* expr, tree_node* guard) {
+void print_verilog_expr(writer_context& w, tree_node* expr, tree_node* guard) {
   if (!expr) return;
   check_node(expr);
   check_node(guard);
-  print_node(expr);
-}
-
-int contains_memory_read(tree_node* tree) {
-  std::vector<tree_node*> work{tree};
-  while (!work.empty()) {
-    tree_node* n = work.back();
-    work.pop_back();
-    if (!n || n->kind != NODE_OP) continue;
-    if (as_op(n)->opcode == REFMEM) return 1;
-    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
-  }
-  return 0;
+  print_node(w, expr);
 }
