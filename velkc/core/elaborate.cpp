@@ -329,9 +329,9 @@ tree_node* rewrite_cast(op_node* node, tree_node* guard) {
   }
   symbol_entry* temp = before_match >= 0 ? make_temp_net(match_width) : nullptr;
   if (!temp) {
-    name_buffer = format_text("AA083:struct(%s).member(%s) is not declared", type->name, member->name);
+    std::string message = format_text("AA083:struct(%s).member(%s) is not declared", type->name, member->name);
     fatal_flag = 1;
-    report_error(name_buffer);
+    report_error(message);
   }
   if (expr_width(value) != total) {
     fatal_flag = 1;
@@ -458,8 +458,7 @@ tree_node* rewrite_memory_read(op_node* node, tree_node* guard) {
   int64_t value = 0;
   if (constant_address(address, value)) {
     if (value < 0 || value >= memory->depth) {
-      near_text = memory->name;
-      report_error("AA131:memory address out of range");
+      report_error("AA131:memory address out of range", near_name{memory->name});
       return temp;
     }
   }
@@ -474,8 +473,7 @@ tree_node* rewrite_memory_read(op_node* node, tree_node* guard) {
     address = carrier;
   }
   if (bits != 0 && expr_width(address) != bits) {
-    near_text = memory->name;
-    report_warning_at("AW106:Warning: memory address width unmatch", node->line);
+    report_warning_at("AW106:Warning: memory address width unmatch", node->line, near_name{memory->name});
     symbol_entry* carrier = make_temp_net(bits);
     set_single_definition(
         carrier, elaborate_expr(make_node(OP_SIZED, {make_int_node(bits), subst_variables(address)}), const_one, nullptr),
