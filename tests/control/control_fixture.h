@@ -21,17 +21,7 @@ class control_test : public database_test {
     edit_options().opt_sc_hook = 0;
     edit_options().opt_scond = 0;
     edit_options().opt_regreport = 0;
-    cur_state_machine = nullptr;
-    state_count = 0;
-    machine_owns_states = 0;
-    cur_stage = nullptr;
-    cur_segment = nullptr;
-    cur_segment_return = nullptr;
-    cur_function = nullptr;
-    cur_proc = nullptr;
-    cur_seq_step = nullptr;
-    seq_return_cond = nullptr;
-    seq_prev_cond = nullptr;
+    lowering() = {};
     cur_module_node = nullptr;
     make_clock_reset();
     // The shared constants exist from the first make_node on; statements

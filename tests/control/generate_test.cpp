@@ -54,7 +54,7 @@ TEST_F(generation, module_state_machine_is_coded_before_behaviour) {
   ASSERT_NE(reg, nullptr);
   EXPECT_EQ(reg->sym_class, SYM_REG_INIT);
   EXPECT_EQ(reg->width, 2);
-  EXPECT_EQ(state_count, 3);
+  EXPECT_EQ(lowering().state_count, 3);
   EXPECT_EQ(cur_module_node, node);
   symbol_entry* kb = find_symbol((std::string("_state_") + reg->name + "_B").c_str());
   symbol_entry* kc = find_symbol((std::string("_state_") + reg->name + "_C").c_str());
@@ -86,8 +86,8 @@ TEST_F(generation, a_par_block_with_states_nests_its_own_machine) {
   EXPECT_EQ(generate_module(node, const_one), 0);
   EXPECT_EQ(messages(), "");
   symbol_entry* outer = state_register();
-  EXPECT_EQ(state_count, 3);
-  EXPECT_EQ(machine_owns_states, 1);
+  EXPECT_EQ(lowering().state_count, 3);
+  EXPECT_EQ(lowering().machine_owns_states, 1);
   EXPECT_EQ(state_stack_depth(), 0);
   // The par block's machine: its own register and constants.
   symbol_entry* inner = nullptr;

@@ -93,7 +93,7 @@ TEST_F(sequences, three_items_hand_a_token_from_step_to_step) {
   EXPECT_SAME(value_of_term(r[1]), or_(r[0], f));
   EXPECT_SAME(guard_of(r[2]), or_(r[2], r[1]));
   EXPECT_SAME(value_of_term(r[2]), r[1]);
-  EXPECT_EQ(cur_seq_step, nullptr);
+  EXPECT_EQ(lowering().seq_step, nullptr);
 }
 
 TEST_F(sequences, a_goto_to_a_label_written_later) {
@@ -188,7 +188,7 @@ TEST_F(sequences, a_seq_as_the_body_of_a_proc) {
   tree_node* block = seq({set_one(x1), set_one(x2)});
   lower_stmt(make_node(PROCDEF, {p, block}), const_one);
   ASSERT_EQ(messages(), "");
-  EXPECT_EQ(cur_proc, nullptr);
+  EXPECT_EQ(lowering().proc, nullptr);
   std::vector<symbol_entry*> r = step_registers(block);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_SAME(guard_of(x1), and_(p, r[0]));
@@ -206,7 +206,7 @@ TEST_F(sequences, control_terminal_behaviour_and_activation) {
   symbol_entry* y = declared("y", SYM_WIRE);
   lower_stmt(make_node(FUNC, {f, set_one(y)}), g);
   EXPECT_SAME(guard_of(y), and_(f, g));
-  EXPECT_EQ(cur_function, nullptr);
+  EXPECT_EQ(lowering().function, nullptr);
 
   lower_stmt(make_node(DO, {f, nullptr}), g);
   EXPECT_SAME(guard_of(f), g);

@@ -9,10 +9,10 @@ class state_machines : public control_test {
  protected:
   void SetUp() override {
     control_test::SetUp();
-    cur_state_machine = new_state_machine();
-    machine_owns_states = 1;
+    lowering().state_machine = new_state_machine();
+    lowering().machine_owns_states = 1;
     reg = temp_symbol(SYM_REG_INIT);
-    as_op(cur_state_machine)->operands[MACHINE_REGISTER] = reg;
+    as_op(lowering().state_machine)->operands[MACHINE_REGISTER] = reg;
   }
 
   // Declares the named states with one STATENAME statement.
@@ -27,7 +27,7 @@ class state_machines : public control_test {
     return constants;
   }
 
-  tree_node* machine(int which) { return operand(cur_state_machine, which); }
+  tree_node* machine(int which) { return operand(lowering().state_machine, which); }
   void build() { build_state_machine(machine(MACHINE_FIRST), machine(MACHINE_STATES)); }
 
   symbol_entry* reg = nullptr;
@@ -72,16 +72,16 @@ TEST_F(state_machines, codes_and_widths_binary_and_gray) {
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << (r.gray ? "gray, " : "binary, ") << r.codes.size() << " states");
     local_symbols = nullptr;
-    cur_state_machine = new_state_machine();
-    state_count = 0;
+    lowering().state_machine = new_state_machine();
+    lowering().state_count = 0;
     reg = temp_symbol(SYM_REG_INIT);
-    as_op(cur_state_machine)->operands[MACHINE_REGISTER] = reg;
+    as_op(lowering().state_machine)->operands[MACHINE_REGISTER] = reg;
     edit_options().opt_gray = r.gray;
     std::vector<std::string> names;
     for (size_t i = 0; i < r.codes.size(); ++i) names.push_back("S" + std::to_string(i));
     std::vector<symbol_entry*> states = declare(names);
     ASSERT_EQ(states.size(), r.codes.size());
-    EXPECT_EQ(state_count, static_cast<int>(r.codes.size()));
+    EXPECT_EQ(lowering().state_count, static_cast<int>(r.codes.size()));
     build();
     EXPECT_EQ(reg->width, r.bits);
     EXPECT_EQ(text_of(reg->value), std::string(static_cast<size_t>(r.bits), '0'));  // no first state: all zeros
@@ -117,16 +117,16 @@ TEST_F(state_machines, constant_names_under_vhdl_output_and_in_stages) {
   // the segment.
   edit_options().out_vhdl = 0;
   select_outputs();
-  machine_owns_states = 0;
+  lowering().machine_owns_states = 0;
   symbol_entry* stage = local("P", SYM_STAGE);
   stage->definition = make_node(OP_PAIR, {temp_symbol(SYM_REG_INIT), nullptr, nullptr});
-  cur_stage = stage;
+  lowering().stage = stage;
   symbol_entry* outside = declare_state(local("S", SYM_STATE));
   append_state(outside);
   EXPECT_STREQ(outside->name, "_state_P__S");
   symbol_entry* segment = local("G", SYM_SEGMENT);
   segment->definition = make_node(OP_PAIR, {temp_symbol(SYM_REG_INIT), nullptr, nullptr});
-  cur_segment = segment;
+  lowering().segment = segment;
   symbol_entry* inside = declare_state(local("T", SYM_STATE));
   append_state(inside);
   EXPECT_STREQ(inside->name, "_state_P_G_T");
@@ -152,9 +152,9 @@ TEST_F(state_machines, missing_scope_or_state_is_reported) {
                 row{0, true, true, "top.velk:7:AA006:state X not defined in G near ()\n"}}) {
     database_test::TearDown();
     database_test::SetUp();
-    machine_owns_states = r.owns;
-    cur_stage = r.stage ? local("P", SYM_STAGE) : nullptr;
-    cur_segment = r.segment ? local("G", SYM_SEGMENT) : nullptr;
+    lowering().machine_owns_states = r.owns;
+    lowering().stage = r.stage ? local("P", SYM_STAGE) : nullptr;
+    lowering().segment = r.segment ? local("G", SYM_SEGMENT) : nullptr;
     cur_line = 7;
     EXPECT_EQ(find_state(local("X", SYM_STATE)), nullptr);
     EXPECT_EQ(messages(), r.expected);
@@ -173,12 +173,12 @@ TEST_F(state_machines, first_state_of_an_unknown_state) {
 }
 
 TEST_F(state_machines, a_state_declared_without_any_scope) {
-  machine_owns_states = 0;
+  lowering().machine_owns_states = 0;
   cur_line = 3;
   tree_node* stmt = make_node(STATENAME, {forward_chain(OP_LIST, {local("A", SYM_STATE), local("B", SYM_STATE)})});
   EXPECT_NE(lower_state_statement(as_op(stmt), const_one), 0);
   EXPECT_EQ(messages(), "top.velk:3:AA007:state A not defined near ()\n");  // the statement ends at once
-  EXPECT_EQ(state_count, 0);
+  EXPECT_EQ(lowering().state_count, 0);
 }
 
 TEST_F(state_machines, state_block_guard_is_register_equal_to_code_and_block_guard) {

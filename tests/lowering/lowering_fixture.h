@@ -30,12 +30,7 @@ class lowering_test : public database_test {
     edit_options().opt_velk2sfl = 0;
     edit_options().clock_name = "m_clock";
     edit_options().reset_name = "p_reset";
-    cur_state_machine = nullptr;
-    state_count = 0;
-    machine_owns_states = 0;
-    cur_function = nullptr;
-    cur_proc = nullptr;
-    cur_seq_step = nullptr;
+    lowering() = {};
   }
 
   // The module being defined: its implicit reset and clock inputs.

@@ -119,10 +119,11 @@ int lower_function(op_node* stmt, tree_node* guard) {
   }
   near_text = terminal->name;
   tree_node* active = and_node(terminal, guard);
-  symbol_entry* outer = cur_function;
-  cur_function = terminal;
-  lower_stmt(body, active);
-  cur_function = outer;
+  {
+    context_scope scope(context_scope::function);
+    lowering().function = terminal;
+    lower_stmt(body, active);
+  }
   add_hook(FOOKF, terminal, active, active);
   return error_flag ? 1 : 0;
 }
@@ -192,11 +193,10 @@ int lower_proc_declaration(op_node* stmt) {
 int lower_proc_definition(op_node* stmt) {
   symbol_entry* proc = symbol_of(operand(stmt, 0));
   if (!proc) return 0;
-  symbol_entry* outer = cur_proc;
-  cur_proc = proc;
+  context_scope scope(context_scope::proc);
+  lowering().proc = proc;
   add_hook(FOOKPD, proc, proc, const_one);
   lower_stmt(optional_operand(stmt, 1), proc);
-  cur_proc = outer;
   return error_flag ? 1 : 0;
 }
 
@@ -206,7 +206,7 @@ int lower_proc_activation(op_node* stmt, tree_node* guard) {
   bool call = stmt->count == 2;
   // A call from a proc outside any seq item hands over: the caller ends as
   // the called proc starts.
-  if (call && cur_proc && !cur_seq_step) {
+  if (call && lowering().proc && !lowering().seq_step) {
     if (lowered(make_node(FINISH, {}), guard)) return 1;
   }
   near_text = proc->name;
@@ -226,11 +226,11 @@ int lower_proc_activation(op_node* stmt, tree_node* guard) {
 // FINISH outside any stage: ends the named proc, or the proc being defined.
 int finish_proc(op_node* stmt, tree_node* guard) {
   symbol_entry* named = symbol_of(optional_operand(stmt, 0));
-  if (!named && !cur_proc) {
+  if (!named && !lowering().proc) {
     report_error("AA028:finish/relay outside stage or proc");
     return 1;
   }
-  const char* name = named ? named->name : cur_proc->name;
+  const char* name = named ? named->name : lowering().proc->name;
   near_text = "finish";
   symbol_entry* reset = find_generated("_proc_%s_reset", name);
   if (!reset) {
@@ -320,7 +320,7 @@ tree_node* entry_condition(symbol_entry* reg) {
 // Hand-over terms of the step registers, in the order the items were
 // written.
 int update_step_registers(const std::vector<seq_step>& steps, tree_node* guard) {
-  symbol_entry* proc = cur_proc;
+  symbol_entry* proc = lowering().proc;
   tree_node* proc_set = const_zero;
   tree_node* proc_reset = const_zero;
   if (proc) {
@@ -338,13 +338,13 @@ int update_step_registers(const std::vector<seq_step>& steps, tree_node* guard) 
         tree_node* value = or_node(proc_set, and_node(entry, not_node(proc_reset)));
         lower_stmt(make_node(SETREG, {r, value}), or_node(or_node(proc_set, proc_reset), or_node(entry, r)));
       }
-      seq_prev_cond = r;
+      lowering().seq_prev_cond = r;
       if (error_flag) return 1;
       continue;
     }
     const seq_step& previous = steps[j + 1];
     symbol_entry* q = previous.reg;
-    tree_node* handed = seq_prev_cond;
+    tree_node* handed = lowering().seq_prev_cond;
     symbol_entry* q_goto = find_generated("%s_goto", q->name);
     tree_node* gq = q_goto ? static_cast<tree_node*>(q_goto) : const_zero;
     tree_node* enter = or_node(entry, and_node(handed, not_node(gq)));
@@ -361,9 +361,9 @@ int update_step_registers(const std::vector<seq_step>& steps, tree_node* guard) 
       // The item after a proc call keeps its token while the called proc
       // runs and hands it on when the proc's reset wire fires.
       enter = or_node(enter, and_node(r, and_node(called, not_node(called_reset))));
-      seq_prev_cond = and_node(r, called_reset);
+      lowering().seq_prev_cond = and_node(r, called_reset);
     } else {
-      seq_prev_cond = r;
+      lowering().seq_prev_cond = r;
     }
     if (!proc) {
       lower_stmt(make_node(SETREG, {r, enter}), or_node(wake, or_node(r, q)));
@@ -379,11 +379,11 @@ int update_step_registers(const std::vector<seq_step>& steps, tree_node* guard) 
 int lower_sequence_items(op_node* stmt, tree_node* guard) {
   if (stmt->opcode == SEQ) {
     near_text = "seq";
-    if (!cur_function && !cur_proc) {
+    if (!lowering().function && !lowering().proc) {
       report_error("AA015:seq block outside function");
       return 1;
     }
-    if (cur_proc && guard != cur_proc) {
+    if (lowering().proc && guard != lowering().proc) {
       report_error("AA111:seq block must be top level of proc");
       return 1;
     }
@@ -397,22 +397,22 @@ int lower_sequence_items(op_node* stmt, tree_node* guard) {
   const size_t first = steps.size() - 1;
   for (size_t i = 0; i < steps.size(); ++i) {
     symbol_entry* r = steps[i].reg;
-    cur_seq_step = r;
-    seq_return_cond = nullptr;
+    lowering().seq_step = r;
+    lowering().seq_return_cond = nullptr;
     tree_node* item_guard;
     if (i == first) {
-      item_guard = cur_proc ? and_node(cur_proc, r) : or_node(guard, r);
+      item_guard = lowering().proc ? and_node(lowering().proc, r) : or_node(guard, r);
     } else {
       tree_node* wait = const_one;
       symbol_entry* called = nullptr;
       symbol_entry* called_reset = nullptr;
       if (proc_call_of(steps[i + 1].item, &called, &called_reset)) wait = and_node(called, called_reset);
       item_guard = and_node(r, wait);
-      if (cur_proc) item_guard = and_node(item_guard, cur_proc);
+      if (lowering().proc) item_guard = and_node(item_guard, lowering().proc);
     }
     lower_stmt(steps[i].item, item_guard);
-    if (seq_return_cond) r->auxiliary = seq_return_cond;
-    cur_seq_step = nullptr;
+    if (lowering().seq_return_cond) r->auxiliary = lowering().seq_return_cond;
+    lowering().seq_step = nullptr;
     if (error_flag) return 1;
   }
   return update_step_registers(steps, guard);
@@ -420,28 +420,22 @@ int lower_sequence_items(op_node* stmt, tree_node* guard) {
 
 // A seq nested in an item of another seq keeps the outer item's context.
 int lower_sequence(op_node* stmt, tree_node* guard) {
-  symbol_entry* outer_step = cur_seq_step;
-  tree_node* outer_return = seq_return_cond;
-  tree_node* outer_prev = seq_prev_cond;
-  int result = lower_sequence_items(stmt, guard);
-  cur_seq_step = outer_step;
-  seq_return_cond = outer_return;
-  seq_prev_cond = outer_prev;
-  return result;
+  context_scope scope(context_scope::sequence);
+  return lower_sequence_items(stmt, guard);
 }
 
 int lower_label_goto(symbol_entry* label, tree_node* guard) {
-  if (!cur_seq_step) {
+  if (!lowering().seq_step) {
     report_error(format_text("AA138:goto %s outside a seq block", label->name), near_name{label->name});
     return 1;
   }
-  symbol_entry* goto_net = find_or_make_control_net("%s_goto", cur_seq_step->name);
+  symbol_entry* goto_net = find_or_make_control_net("%s_goto", lowering().seq_step->name);
   assign_one(goto_net, guard);
   if (error_flag) return 1;
   symbol_entry* target = symbol_of(label->declaration);
   if (!target) return 0;
   symbol_entry* goin = find_or_make_control_net("%s_goin", target->name);
-  goin->auxiliary = make_node(OP_LIST, {goin->auxiliary, make_node(OP_PAIR, {guard, cur_seq_step})});
+  goin->auxiliary = make_node(OP_LIST, {goin->auxiliary, make_node(OP_PAIR, {guard, lowering().seq_step})});
   assign_one(goin, guard);
   return error_flag ? 1 : 0;
 }
@@ -457,8 +451,9 @@ int lower_goto(op_node* stmt, tree_node* guard) {
 int lower_return(op_node* stmt, tree_node* guard) {
   tree_node* value = optional_operand(stmt, 0);
   if (!value) {
-    if (cur_function && cur_seq_step) {
-      seq_return_cond = seq_return_cond ? or_node(seq_return_cond, guard) : guard;
+    if (lowering().function && lowering().seq_step) {
+      tree_node*& returns = lowering().seq_return_cond;
+      returns = returns ? or_node(returns, guard) : guard;
       return 0;
     }
     if (opts().velk_input) {
@@ -467,13 +462,13 @@ int lower_return(op_node* stmt, tree_node* guard) {
     }
     return lower_stage_statement(stmt, guard);  // return from a segment
   }
-  if (!cur_function) {
+  if (!lowering().function) {
     report_error("AA021:return outside function");
     return 1;
   }
-  tree_node* net = cur_function->auxiliary;
+  tree_node* net = lowering().function->auxiliary;
   if (!net) {
-    report_error(format_text("AA090:return value is not defined for %s", cur_function->name), near_name{"return"});
+    report_error(format_text("AA090:return value is not defined for %s", lowering().function->name), near_name{"return"});
     return 1;
   }
   int width = is_symbol(net) ? as_symbol_entry(net)->width : expr_width(net);

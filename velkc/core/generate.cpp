@@ -108,7 +108,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   symbol_entry* module = module_symbol_of(node);
   if (!module) internal_error(module_node, "module symbol expected");
 
-  state_count = 0;
+  lowering().state_count = 0;
   if (opts().velk_input && (module->flags & FLAG_INTERFACE)) report_warning("AI115:module sentence for <interface> module");
   if (opts().velk_input && !module->declaration) {
     report_error("AA010:no declare statement module", near_name{module->name});
@@ -119,21 +119,22 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
     std::fflush(info_stream);
   }
 
-  cur_state_machine = new_state_machine();
+  lowering_context& context = lowering();
+  context.state_machine = new_state_machine();
   tree_node* facilities = node->count > 2 ? operand(node, 2) : nullptr;
   if (has_statename_decl(facilities)) {
-    machine_owns_states = 1;
-    as_op(cur_state_machine)->operands[MACHINE_REGISTER] = new_control_register();
+    context.machine_owns_states = 1;
+    as_op(context.state_machine)->operands[MACHINE_REGISTER] = new_control_register();
   } else {
-    machine_owns_states = 0;
+    context.machine_owns_states = 0;
   }
   cur_module_node = module_node;
 
   // Declarations first, then the machine's codes, then behaviour: every
   // state block and goto finds its constant already coded.
   if (lower_operands(node, 0, 3)) return -1;
-  if (state_count != 0) {
-    op_node* machine = as_op(cur_state_machine);
+  if (context.state_count != 0) {
+    op_node* machine = as_op(context.state_machine);
     build_state_machine(machine->operands[MACHINE_FIRST], machine->operands[MACHINE_STATES]);
   }
   if (lower_operands(node, 3, node->count)) return -1;

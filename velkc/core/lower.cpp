@@ -12,17 +12,26 @@
 #include "core/lower_internal.h"
 #include "core/tokens.h"
 
-tree_node* cur_state_machine = nullptr;
-int state_count = 0;
-int machine_owns_states = 0;
-symbol_entry* cur_stage = nullptr;
-symbol_entry* cur_segment = nullptr;
-symbol_entry* cur_segment_return = nullptr;
-symbol_entry* cur_function = nullptr;
-symbol_entry* cur_proc = nullptr;
-symbol_entry* cur_seq_step = nullptr;
-tree_node* seq_return_cond = nullptr;
-tree_node* seq_prev_cond = nullptr;
+lowering_context& lowering() {
+  static lowering_context context;
+  return context;
+}
+
+context_scope::~context_scope() {
+  lowering_context& c = lowering();
+  if (parts_ & function) c.function = saved_.function;
+  if (parts_ & proc) c.proc = saved_.proc;
+  if (parts_ & sequence) {
+    c.seq_step = saved_.seq_step;
+    c.seq_return_cond = saved_.seq_return_cond;
+    c.seq_prev_cond = saved_.seq_prev_cond;
+  }
+  if (parts_ & stage) {
+    c.stage = saved_.stage;
+    c.segment = saved_.segment;
+    c.segment_return = saved_.segment_return;
+  }
+}
 
 namespace {
 

@@ -8,18 +8,46 @@
 #include "core/symbols.h"
 #include "core/tree.h"
 
-// ---- The walker's context (one global each; empty or 0 at start) ----
-extern tree_node* cur_state_machine;   // state machine record being built
-extern int state_count;                // states declared in the current machine
-extern int machine_owns_states;        // 1: states listed in cur_state_machine
-extern symbol_entry* cur_stage;
-extern symbol_entry* cur_segment;
-extern symbol_entry* cur_segment_return;
-extern symbol_entry* cur_function;     // control terminal whose behaviour is lowered
-extern symbol_entry* cur_proc;         // proc being defined
-extern symbol_entry* cur_seq_step;     // step register of the seq item being lowered
-extern tree_node* seq_return_cond;
-extern tree_node* seq_prev_cond;
+// ---- The walker's context: the scopes the statement being lowered stands
+// in (empty or 0 outside all of them). ----
+struct lowering_context {
+  tree_node* state_machine = nullptr;      // machine record being built
+  int state_count = 0;                     // states declared in the current machine
+  int machine_owns_states = 0;             // 1: states listed in state_machine
+  symbol_entry* stage = nullptr;           // SFL stage whose behaviour is lowered
+  symbol_entry* segment = nullptr;         // segment of that stage being lowered
+  symbol_entry* segment_return = nullptr;  // that segment's return register
+  symbol_entry* function = nullptr;        // control terminal whose behaviour is lowered
+  symbol_entry* proc = nullptr;            // proc being defined
+  symbol_entry* seq_step = nullptr;        // step register of the seq item being lowered
+  tree_node* seq_return_cond = nullptr;    // where that item returns from its function
+  tree_node* seq_prev_cond = nullptr;      // where the item before hands its token on
+};
+
+// The run's one context.
+lowering_context& lowering();
+
+// A scope of the walk (a function, proc, seq block, stage or segment): it
+// records on entry the parts of the context it is about to change and puts
+// exactly those back when it is left, however the statement ends. Scopes
+// open and close in pairs, as the statements nest.
+class context_scope {
+ public:
+  enum part : unsigned {
+    function = 1u << 0,  // function
+    proc = 1u << 1,      // proc
+    sequence = 1u << 2,  // seq_step, seq_return_cond, seq_prev_cond
+    stage = 1u << 3,     // stage, segment, segment_return
+  };
+  explicit context_scope(unsigned parts) : parts_(parts), saved_(lowering()) {}
+  ~context_scope();
+  context_scope(const context_scope&) = delete;
+  context_scope& operator=(const context_scope&) = delete;
+
+ private:
+  unsigned parts_;
+  lowering_context saved_;
+};
 
 // ---- Statement groups, called by lower_stmt's dispatch with the one-level
 // copy of the statement (already on the line stack) and the elaborated guard.

@@ -7,7 +7,7 @@
 #include "core/tokens.h"
 
 int lower_stage_statement(op_node* stmt, tree_node* guard) {
-  if (stmt->opcode == FINISH && !cur_stage) return lower_proc_finish(stmt, guard);
+  if (stmt->opcode == FINISH && !lowering().stage) return lower_proc_finish(stmt, guard);
   report_error("AA122:SFL stages are not available in this build");
   return 1;
 }

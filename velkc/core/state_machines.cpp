@@ -20,7 +20,7 @@ namespace {
 // Gray codes are defined over bits 0 to 30: bit 31 of a code is always 0.
 constexpr uint32_t gray_mask = 0x7FFFFFFFu;
 
-tree_node*& machine_slot(int which) { return as_op(cur_state_machine)->operands[which]; }
+tree_node*& machine_slot(int which) { return as_op(lowering().state_machine)->operands[which]; }
 
 // List cells: operand 0 the next cell, operand 1 the element.
 tree_node* cell_next(tree_node* cell) { return is_op_kind(cell) && as_op(cell)->count > 0 ? operand(cell, 0) : nullptr; }
@@ -33,25 +33,25 @@ const char* vhdl_mark() { return module_target().state_mark; }
 // The constant's name for a state of the current scope; empty when there is
 // no scope to name it in.
 std::string state_constant_name(const symbol_entry* state) {
-  if (machine_owns_states) {
+  if (lowering().machine_owns_states) {
     symbol_entry* reg = state_register();
     if (!reg) return std::string();
     return format_text("_state_%s%s_%s", vhdl_mark(), reg->name, state->name);
   }
-  if (!cur_stage) return std::string();
-  const char* middle = cur_segment ? cur_segment->name : vhdl_mark();
-  return format_text("_state_%s_%s_%s", cur_stage->name, middle, state->name);
+  if (!lowering().stage) return std::string();
+  const char* middle = lowering().segment ? lowering().segment->name : vhdl_mark();
+  return format_text("_state_%s_%s_%s", lowering().stage->name, middle, state->name);
 }
 
 // The record (stage or segment) that keeps the states of the current stage.
 op_node* stage_record() {
-  if (!cur_stage || !is_opcode(cur_stage->definition, OP_PAIR)) return nullptr;
-  return as_op(cur_stage->definition);
+  if (!lowering().stage || !is_opcode(lowering().stage->definition, OP_PAIR)) return nullptr;
+  return as_op(lowering().stage->definition);
 }
 
 op_node* segment_record() {
-  if (!cur_segment || !is_opcode(cur_segment->definition, OP_PAIR)) return nullptr;
-  return as_op(cur_segment->definition);
+  if (!lowering().segment || !is_opcode(lowering().segment->definition, OP_PAIR)) return nullptr;
+  return as_op(lowering().segment->definition);
 }
 
 void append_cell(tree_node*& head, tree_node* cell) {
@@ -73,7 +73,7 @@ int lower_state_declaration(op_node* stmt) {
     symbol_entry* state = declare_state(name);
     if (!state || error_flag) return 1;
     append_state(state);
-    ++state_count;
+    ++lowering().state_count;
   }
   return error_flag ? 1 : 0;
 }
@@ -122,17 +122,13 @@ int lower_state_goto(op_node* stmt, tree_node* guard) {
 // A par block that declares states builds a machine of its own, nested in
 // the enclosing one for the duration of the block.
 int lower_state_par(op_node* stmt, tree_node* guard) {
-  save_state_machine();
-  cur_state_machine = new_state_machine();
-  machine_owns_states = 1;
-  state_count = 0;
+  machine_scope machine(new_state_machine(), 1);
   machine_slot(MACHINE_REGISTER) = new_control_register();
   lower_stmt(operand(stmt, 0), guard);
   if (!error_flag) {
     build_state_machine(machine_slot(MACHINE_FIRST), machine_slot(MACHINE_STATES));
     for (int i = 1; i < stmt->count && !error_flag; ++i) lower_stmt(operand(stmt, i), guard);
   }
-  restore_state_machine();
   return error_flag ? 1 : 0;
 }
 
@@ -164,7 +160,7 @@ int has_statename_decl(tree_node* list) {
 }
 
 symbol_entry* state_register() {
-  if (!cur_state_machine) return nullptr;
+  if (!lowering().state_machine) return nullptr;
   return symbol_of(machine_slot(MACHINE_REGISTER));
 }
 
@@ -193,8 +189,8 @@ symbol_entry* declare_state(symbol_entry* name) {
 void append_state(symbol_entry* state) {
   push_linestack(state);
   tree_node* cell = make_node(OP_LIST, {nullptr, state});
-  if (machine_owns_states) {
-    if (cur_state_machine) append_cell(machine_slot(MACHINE_STATES), cell);
+  if (lowering().machine_owns_states) {
+    if (lowering().state_machine) append_cell(machine_slot(MACHINE_STATES), cell);
   } else if (op_node* record = stage_record()) {
     append_cell(record->operands[STAGE_STATES], cell);
   }
@@ -209,24 +205,24 @@ symbol_entry* find_state(symbol_entry* name) {
   }
   symbol_entry* state = find_symbol(constant.c_str());
   if (state) return state;
-  if (machine_owns_states || !cur_stage)
+  if (lowering().machine_owns_states || !lowering().stage)
     report_errorf("AA007:state %s not defined", name->name);
   else
     report_errorf("AA006:state %s not defined in %s", name->name,
-                  cur_segment ? cur_segment->name : cur_stage->name);
+                  lowering().segment ? lowering().segment->name : lowering().stage->name);
   return nullptr;
 }
 
 void set_first_state(symbol_entry* state) {
-  if (machine_owns_states) {
-    if (cur_state_machine) machine_slot(MACHINE_FIRST) = state;
+  if (lowering().machine_owns_states) {
+    if (lowering().state_machine) machine_slot(MACHINE_FIRST) = state;
     return;
   }
-  if (!cur_stage) {
+  if (!lowering().stage) {
     report_errorf("AA007:state %s not defined", state->name);
     return;
   }
-  op_node* record = cur_segment ? segment_record() : stage_record();
+  op_node* record = lowering().segment ? segment_record() : stage_record();
   if (record && record->count > SCOPE_FIRST) record->operands[SCOPE_FIRST] = state;
 }
 
@@ -252,28 +248,33 @@ void assign_state_codes(tree_node* list) {
 }
 
 void build_state_machine(tree_node* first_state, tree_node* state_list) {
-  if (state_count == 0) return;
+  if (lowering().state_count == 0) return;
   symbol_entry* reg = state_register();
-  if (reg) reg->width = bits_for_count(state_count);
+  if (reg) reg->width = bits_for_count(lowering().state_count);
   init_state_register(first_state);
   assign_state_codes(state_list);
 }
 
-void save_state_machine() {
-  if (cur_state_machine) {
-    machine_slot(MACHINE_SAVED_COUNT) = make_int_node(state_count);
-    machine_slot(MACHINE_SAVED_OWNS) = make_int_node(machine_owns_states);
+machine_scope::machine_scope(tree_node* machine, int owns_states) {
+  lowering_context& c = lowering();
+  if (c.state_machine) {
+    machine_slot(MACHINE_SAVED_COUNT) = make_int_node(c.state_count);
+    machine_slot(MACHINE_SAVED_OWNS) = make_int_node(c.machine_owns_states);
   }
-  push_state(cur_state_machine);
+  push_state(c.state_machine);
+  c.state_machine = machine;
+  c.machine_owns_states = owns_states;
+  c.state_count = 0;
 }
 
-void restore_state_machine() {
-  cur_state_machine = static_cast<tree_node*>(pop_state());
-  if (error_flag || !cur_state_machine) return;
+machine_scope::~machine_scope() {
+  lowering_context& c = lowering();
+  c.state_machine = static_cast<tree_node*>(pop_state());
+  if (error_flag || !c.state_machine) return;
   tree_node* count = machine_slot(MACHINE_SAVED_COUNT);
   tree_node* owns = machine_slot(MACHINE_SAVED_OWNS);
-  if (count && count->kind == NODE_INT) state_count = as_int(count)->value;
-  if (owns && owns->kind == NODE_INT) machine_owns_states = as_int(owns)->value;
+  if (count && count->kind == NODE_INT) c.state_count = as_int(count)->value;
+  if (owns && owns->kind == NODE_INT) c.machine_owns_states = as_int(owns)->value;
 }
 
 int lower_state_statement(op_node* stmt, tree_node* guard) {

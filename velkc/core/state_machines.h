@@ -40,11 +40,19 @@ void assign_state_codes(tree_node* list);
 
 // A new, empty machine record.
 tree_node* new_state_machine();
-// Saves the current machine (with state_count and machine_owns_states) on the
-// state stack; restore_state_machine makes it current again and, unless an
-// error is pending, restores the two counters.
-void save_state_machine();
-void restore_state_machine();
+// A machine nested in the current one for the life of the scope (a par
+// block that declares states, an SFL stage). On entry the current machine,
+// its state_count and machine_owns_states kept in its operands 3 and 4, is
+// saved on the state stack, and `machine` becomes current with no states
+// declared yet; on leaving the saved machine is current again and, unless an
+// error is pending, so are its two counts.
+class machine_scope {
+ public:
+  machine_scope(tree_node* machine, int owns_states);
+  ~machine_scope();
+  machine_scope(const machine_scope&) = delete;
+  machine_scope& operator=(const machine_scope&) = delete;
+};
 // Register width, reset value and codes of the current machine, once its
 // declarations have been lowered; nothing when it declared no state.
 void build_state_machine(tree_node* first_state, tree_node* state_list);
