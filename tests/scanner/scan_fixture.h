@@ -1,10 +1,12 @@
 // Test fixture for the Velk scanner: feeds a text through velk_in, dumps the
-// tokens with their values and positions, and captures the diagnostics.
+// tokens with their values and positions, and captures the diagnostics. The
+// SFL scanner's fixture puts its own scanner and input language in.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,8 +52,20 @@ inline std::string value_text(const token_value& v) {
   }
 }
 
+// One source text and the tokens it must give.
+struct dump_case {
+  const char* source;
+  const char* expected;
+};
+
 class ScannerTest : public ::testing::Test {
  protected:
+  // The scanner under test: started on an input, and asked for a token.
+  virtual void restart_scanner(FILE* input) { velk_scanner_reset(input); }
+  virtual int lex() { return velk_lex(); }
+  // The settings of a fresh run of that scanner's input language.
+  virtual void fresh_run() { reset_state(); }
+
   void SetUp() override {
     messages_ = std::tmpfile();
     ASSERT_NE(messages_, nullptr);
@@ -93,7 +107,7 @@ class ScannerTest : public ::testing::Test {
     ASSERT_NE(input_, nullptr);
     std::fwrite(text.data(), 1, text.size(), input_);
     std::rewind(input_);
-    velk_scanner_reset(input_);
+    restart_scanner(input_);
   }
 
   // One token as "NAME", "NAME:value", with "@file:line" when asked. The value
@@ -101,7 +115,7 @@ class ScannerTest : public ::testing::Test {
   // shows it.
   std::string next(bool positions = false) {
     yylval = token_value::of_line(-999);
-    last_token_ = velk_lex();
+    last_token_ = lex();
     std::string text = last_token_ == 0 ? "EOF" : token_name(last_token_);
     if (yylval.kind != token_value::tag::none) text += ":" + value_text(yylval);
     if (positions) text += format_text("@%s:%d", cur_file, cur_line);
@@ -119,6 +133,16 @@ class ScannerTest : public ::testing::Test {
       out += t;
     }
     return out;
+  }
+
+  // Runs a table of dumps; every case starts from a fresh run and fresh
+  // lists, made ready by `setup` when there is one.
+  void run_dumps(const std::vector<dump_case>& cases, bool positions, const std::function<void()>& setup) {
+    for (const dump_case& c : cases) {
+      fresh_run();
+      if (setup) setup();
+      EXPECT_EQ(dump(c.source, positions), c.expected) << "source: " << c.source;
+    }
   }
 
   // The diagnostics printed so far (and forgets them).

@@ -5,20 +5,13 @@
 namespace scan_test {
 namespace {
 
-struct dump_case {
-  const char* source;
-  const char* expected;
-};
-
 // Runs a table; every case starts from a fresh scanner and fresh lists.
 class ScanTokens : public ScannerTest {
  public:
   void run(const std::vector<dump_case>& cases, bool positions, void (ScanTokens::*setup)() = nullptr) {
-    for (const dump_case& c : cases) {
-      reset_state();
+    run_dumps(cases, positions, [this, setup] {
       if (setup) (this->*setup)();
-      EXPECT_EQ(dump(c.source, positions), c.expected) << "source: " << c.source;
-    }
+    });
   }
 
   // A module being read (module-local names) that uses a submodule type Mod

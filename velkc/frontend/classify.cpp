@@ -71,6 +71,34 @@ const char* terminal_trace_name(int condition) {
   }
 }
 
+// The classes a terminal rule takes from an instance's list: its module's
+// terminals and parameters (Velk: also the members of a structure).
+bool terminal_rule_takes(const symbol_entry* entry, bool velk) {
+  switch (entry->sym_class) {
+    case SYM_FUNC_IN:
+    case SYM_FUNC_OUT:
+    case SYM_INPUT:
+    case SYM_PARAM_INT:
+    case SYM_PARAM_STR:
+    case SYM_OUTPUT:
+    case SYM_INOUT:
+      return true;
+    case SYM_STRUCT_MEMBER:
+      return velk;
+    default:
+      return false;
+  }
+}
+
+// The name declared after the module keyword: the module being read, whose
+// terminals are looked up from now on.
+void take_pending_module(symbol_entry* entry) {
+  module_def_pending = 0;
+  if (entry->sym_class != SYM_MODULE) return;
+  cur_module = entry;
+  if (symbol_entry* list = own_symbol_list(entry)) module_terminals = list;
+}
+
 name_result refuse(const char* message) {
   report_error(message);
   yylval = token_value::empty();
@@ -186,11 +214,7 @@ name_result velk_identifier_rule(const char* name, int condition) {
     toplevel_flag = 0;
     if (module_def_pending) {
       if (debug_flag) std::fprintf(info_stream, "moduledef:%s at %d\n", name, cur_line);
-      module_def_pending = 0;
-      if (entry->sym_class == SYM_MODULE) {
-        cur_module = entry;
-        if (symbol_entry* list = own_symbol_list(entry)) module_terminals = list;
-      }
+      take_pending_module(entry);
     }
   }
 
@@ -235,19 +259,112 @@ int velk_terminal_rule(const char* name, int condition) {
     if (entry->sym_class == SYM_STRUCT_MEMBER) return TAGMEMBER;
     return refuse("L8012:struct member requuired").token;
   }
-  switch (entry->sym_class) {
+  if (!terminal_rule_takes(entry, true)) return refuse("L8002:I/O terminal required").token;
+  return velk_class_token(entry);
+}
+
+namespace {
+
+// A name declared in SFL that already has a class: whether the declaration
+// goes on, and with which entry. Refusals are reported.
+enum class sfl_redeclaration { accepted, refused };
+
+sfl_redeclaration sfl_redeclare(const char* name, symbol_entry*& entry) {
+  int cls = entry->sym_class;
+  if (toplevel_flag && cls != decl_class) {
+    // The name is classified all the same.
+    report_error("SE003:Unmatched Global Attribute");
+    return sfl_redeclaration::accepted;
+  }
+  if (entry->kind == NODE_TOPLEVEL_SYMBOL && cls != decl_class) {
+    // A module-local entry hides the top-level one in this module.
+    std::fprintf(info_stream, "%s:%d:Warning: Override Global Attribute(%s)\n", cur_file, cur_line, name);
+    std::fflush(info_stream);
+    entry = add_symbol(name);
+    yylval = token_value::of_symbol(entry);
+    return sfl_redeclaration::accepted;
+  }
+  if (cls != decl_class) {
+    // Another class: the name keeps the one it has and gives no token.
+    report_error("SE004:Previous defined identifier");
+    return sfl_redeclaration::refused;
+  }
+  switch (cls) {
+    case SYM_FUNC_SELF:
     case SYM_FUNC_IN:
     case SYM_FUNC_OUT:
     case SYM_INPUT:
-    case SYM_PARAM_INT:
-    case SYM_PARAM_STR:
-    case SYM_STRUCT_MEMBER:
+    case SYM_MODULE:
+    case SYM_STATE:
+    case SYM_SEGMENT:
+    case SYM_TASK:
     case SYM_OUTPUT:
     case SYM_INOUT:
-      return velk_class_token(entry);
+    case SYM_PARAM_INT:
+      // Terminals of a declare block written again in the module, states,
+      // segments and tasks named in more than one stage.
+      return sfl_redeclaration::accepted;
     default:
-      return refuse("L8002:I/O terminal required").token;
+      report_error("SE004:Previous defined identifier");
+      return sfl_redeclaration::accepted;
   }
+}
+
+}  // namespace
+
+name_result sfl_identifier_rule(const char* name, int condition) {
+  if (debug_flag) std::fprintf(info_stream, "%s(%s)\n", condition == SC_MODA ? "MODA" : "INITIAL", name);
+  symbol_entry* entry = find_symbol(name);
+  if (!entry && condition == SC_MODA) entry = sfl_mod_find(name);
+  if (!entry) entry = add_symbol(name);
+  yylval = token_value::of_symbol(entry);
+
+  if (smode == 0) {
+    // A use; a module name opens an instance declaration.
+    if (entry->sym_class == SYM_MODULE) {
+      smode = 1;
+      decl_class = SYM_SUBMODULE;
+      decl_type_symbol = entry;
+    }
+  } else {
+    if (entry->sym_class != SYM_NONE && sfl_redeclare(name, entry) == sfl_redeclaration::refused) {
+      yylval = token_value::empty();
+      return {sfl_no_token, -1};
+    }
+    entry->sym_class = decl_class;
+    toplevel_flag = 0;
+    if (module_def_pending) take_pending_module(entry);
+  }
+
+  int token = sfl_class_token(entry);
+  if (token == 0) {
+    report_error("SE005:Undefined symbol");
+    yylval = token_value::empty();
+    return {sfl_no_token, -1};
+  }
+  name_result result{token, -1};
+  if (entry->sym_class == SYM_SUBMODULE) {
+    sfl_mod_push(own_symbol_list(smode == 0 ? entry : decl_type_symbol), condition);
+    result.next_condition = smode == 0 ? SC_MODS : SC_MODP;
+  }
+  return result;
+}
+
+int sfl_terminal_rule(const char* name) {
+  if (debug_flag) std::fprintf(info_stream, "MODS(%s)\n", name);
+  symbol_entry* entry = sfl_mod_find(name);
+  if (!entry) {
+    report_error("SE001:Undefined submodule terminal");
+    yylval = token_value::empty();
+    return sfl_no_token;
+  }
+  if (!terminal_rule_takes(entry, false)) {
+    report_error("SE002:Not an I/O terminal");
+    yylval = token_value::empty();
+    return sfl_no_token;
+  }
+  yylval = token_value::of_symbol(entry);
+  return sfl_class_token(entry);
 }
 
 void reset_declaration_state() {

@@ -1,6 +1,6 @@
 // Identifier classification: the declaration state both scanners share, the
-// token of each symbol class, and the Velk identifier and terminal rules that
-// create, classify and look up the entries of names.
+// token of each symbol class, and the identifier and terminal rules of each
+// scanner that create, classify and look up the entries of names.
 #pragma once
 
 struct symbol_entry;
@@ -37,6 +37,18 @@ name_result velk_identifier_rule(const char* name, int condition);
 // The Velk terminal rule for a name read in `condition` (MODS, MODPA, TAGS):
 // looked up in the instance's list only; sets yylval.
 int velk_terminal_rule(const char* name, int condition);
+
+// What the SFL rules hand back when the name gives no token: the error is
+// reported and the scanner goes on with the next lexeme.
+constexpr int sfl_no_token = -1;
+
+// The SFL identifier rule for a name read in `condition` (INITIAL, MODA or
+// MODP).
+name_result sfl_identifier_rule(const char* name, int condition);
+
+// The SFL terminal rule for a name read in MODS or MODPA: looked up in the
+// instance's list only; sets yylval, or gives sfl_no_token.
+int sfl_terminal_rule(const char* name);
 
 // Clears the declaration state and cur_module (a fresh input).
 void reset_declaration_state();
