@@ -143,6 +143,7 @@ tree_node* subst_leaf(tree_node* leaf) {
 
 tree_node* subst_variables(tree_node* expr) {
   if (!expr) return nullptr;
+  if (is_shared_leaf(expr)) return expr;
   if (expr->kind != NODE_OP) return subst_leaf(expr);
   // Depth first, operands left to right, as a recursion would visit them;
   // kept on an explicit stack because concatenation chains can be long.
@@ -166,7 +167,7 @@ tree_node* subst_variables(tree_node* expr) {
     }
     int i = top.next++;
     tree_node* o = top.source->operands[i];
-    if (o && o->kind == NODE_OP) {
+    if (o && o->kind == NODE_OP && !is_shared_leaf(o)) {
       op_node* copy = copy_op_node(as_op(o), "AF015:out of memory");
       top.copy->operands[i] = copy;
       stack.push_back({as_op(o), copy, 0, &top.copy->operands[i]});
@@ -255,6 +256,7 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   check_node(expr);
   check_node(guard);
   if (!expr) return nullptr;
+  if (is_shared_leaf(expr)) return expr;
   if (expr->kind != NODE_OP) return elaborate_leaf(expr, width);
   if (is_opcode(expr, OP_LIST) && as_op(expr)->count == 2) return elaborate_list(as_op(expr), guard);
 

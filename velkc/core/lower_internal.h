@@ -79,6 +79,10 @@ void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_nod
 // FINISH outside any stage: drives the reset wire of the named proc, or of
 // the proc being defined.
 int lower_proc_finish(op_node* stmt, tree_node* guard);
+// The operand of a stage or segment record that a LINK (index, record)
+// names (a called segment's first state); AF006 and null when the link is
+// malformed or the operand is still empty.
+tree_node* get_link(tree_node* link);
 
 // ---- Helpers shared by the lowering's source files ----
 // A copy of one operator node whose operands are shared with the original;

@@ -216,12 +216,14 @@ const tree_node* deeper_than(const tree_node* tree, int limit) {
   return nullptr;
 }
 
+bool is_shared_leaf(const tree_node* n) { return is_opcode(n, LINK); }
+
 tree_node* copy_tree(tree_node* tree) {
   if (!tree) return nullptr;
   check_record(tree);
   // Only operator nodes are copied; every other record is shared, a tree that
   // is itself a leaf included.
-  if (tree->kind != NODE_OP) return tree;
+  if (tree->kind != NODE_OP || is_shared_leaf(tree)) return tree;
 
   auto copy_shell = [](const op_node* src) {
     op_node* copy = new_op_record(NODE_OP, src->opcode, src->count, copy_messages);
@@ -238,7 +240,7 @@ tree_node* copy_tree(tree_node* tree) {
     for (int i = 0; i < src->count; ++i) {
       tree_node* o = src->operands[i];
       check_record(o);
-      if (o && o->kind == NODE_OP) {
+      if (o && o->kind == NODE_OP && !is_shared_leaf(o)) {
         op_node* copy = copy_shell(as_op(o));
         dst->operands[i] = copy;
         work.emplace_back(as_op(o), copy);

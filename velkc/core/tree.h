@@ -111,6 +111,10 @@ tree_node* one_bits(int n);
 tree_node* resize_constant(tree_node* node, int width);
 tree_node* real_to_bits(int width, tree_node* expr);
 tree_node* copy_tree(tree_node* tree);
+// A node that the copiers share rather than copy, as they share symbols: a
+// LINK, which stands for an operand of its record that is filled in later,
+// so every copy must read the one record.
+bool is_shared_leaf(const tree_node* n);
 
 void check_node(const tree_node* tree);
 // The first operator node found more than `limit` operator levels below the
