@@ -1,0 +1,226 @@
+// The built compiler on small SFL designs that it refuses: each message with
+// the file and line where the offending text was written, and the exit
+// status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string banner = "VELK CORE (version=20250428, build=101)\n\f\n";
+
+struct run_in_dir {
+  std::string dir;
+  run_result result;
+};
+
+run_in_dir run_velkc(const std::string& source, std::vector<std::string> options) {
+  run_in_dir r{make_temp_dir(), {}};
+  write_file(r.dir + "/t.sfl", source);
+  std::vector<std::string> argv{VELKC_PATH};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back("-f");
+  argv.push_back("t.sfl");
+  r.result = run_program(argv, "", r.dir);
+  return r;
+}
+
+// The errors of a run: standard error without the banner and without the
+// warnings of the net checks.
+std::string errors(const run_result& r) {
+  std::string all = r.err.compare(0, banner.size(), banner) == 0 ? r.err.substr(banner.size()) : r.err;
+  std::string kept;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    end = end == std::string::npos ? all.size() : end + 1;
+    std::string line = all.substr(start, end - start);
+    if (line.find(":AW0") == std::string::npos && line.find(":VW0") == std::string::npos) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
+// A module with a stage P (task T, states s0 and s1, segment G) whose
+// behaviour and the module's actions each case fills in.
+std::string design(const std::string& actions, const std::string& stage_body, const std::string& segment = "") {
+  return "declare top {\n"            // 1
+         "  input d<4>;\n"            // 2
+         "  instrin start;\n"         // 3
+         "}\n"                        // 4
+         "module top {\n"             // 5
+         "  input d<4>;\n"            // 6
+         "  instrin start;\n"         // 7
+         "  reg_wr a<4>;\n"           // 8
+         "  stage_name P { task T(); }\n"   // 9
+         "  stage_name R { task V(); }\n"   // 10
+         + (actions.empty() ? "\n" : actions) +  // 11
+         "  stage P {\n"              // 12
+         "    state_name s0, s1;\n"   // 13
+         "    segment_name G;\n"      // 14
+         + stage_body +               // 15
+         "    segment G {\n" + segment + "    }\n"  // 16..
+         "  }\n"
+         "  stage R { }\n"
+         "}\n";
+}
+
+struct message_case {
+  const char* name;
+  std::string source;
+  std::string expected;
+};
+
+class SflRefused : public ::testing::TestWithParam<message_case> {};
+
+TEST_P(SflRefused, MessageAtTheLineWritten) {
+  const message_case& c = GetParam();
+  run_in_dir r = run_velkc(c.source, {"-sfl", "-dump"});
+  EXPECT_EQ(errors(r.result), c.expected);
+  EXPECT_EQ(r.result.status, 1);
+}
+
+const std::string plain_stage = "    state s0 par { a := d; }\n";
+const std::string first_state = "      state_name g0; first_state g0; state g0 par { return; }\n";
+
+const message_case cases[] = {
+    {"CallWithoutReturnOutsideSegment", design("", "    state s0 par { call G(); }\n", first_state),
+     "t.sfl:15:AA018:no argument call outside segment near ()\n"},
+    {"ReturnOutsideSegment", design("", "    state s1 par { return; }\n", first_state),
+     "t.sfl:15:AA019:return outside segment near ()\n"},
+    {"TaskOfAnotherStage", design("  instruct start generate P.V();\n", plain_stage, first_state),
+     "t.sfl:11:AA024:task name P.V is not defined near ()\n"},
+    {"FinishOutsideStage", design("  instruct start finish;\n", plain_stage, first_state),
+     "t.sfl:11:AA028:finish/relay outside stage or proc near ()\n"},
+    {"RelayOutsideStage", design("  instruct start relay P.T();\n", plain_stage, first_state),
+     "t.sfl:11:AA028:finish/relay outside stage or proc near ()\n"},
+    // A segment that never names its first state cannot be called.
+    {"SegmentWithoutFirstState", design("", "    state s0 par { call G(s1); }\n", "      a := d;\n"),
+     "t.sfl:15:AF006:get_link failed near ()\n"},
+    // The same in a stage without states, and a segment of another stage.
+    {"CallInAStageWithoutStates",
+     "declare top { input d<4>; }\n"
+     "module top {\n"
+     "  input d<4>;\n"
+     "  stage_name P { task T(); }\n"
+     "  stage P {\n"
+     "    segment_name G, H;\n"
+     "    segment H { call G(); }\n"
+     "    segment G { }\n"
+     "  }\n"
+     "}\n",
+     "t.sfl:7:AF006:get_link failed near ()\n"},
+    {"SegmentOfAnotherStage",
+     "declare top { input d<4>; }\n"
+     "module top {\n"
+     "  input d<4>;\n"
+     "  stage_name P { task T(); }\n"
+     "  stage_name Q { task U(); }\n"
+     "  stage P {\n"
+     "    state_name s0;\n"
+     "    segment_name G;\n"
+     "    segment G { state_name g0; first_state g0; }\n"
+     "  }\n"
+     "  stage Q {\n"
+     "    state_name t0;\n"
+     "    state t0 par { call G(t0); }\n"
+     "  }\n"
+     "}\n",
+     "t.sfl:13:AA140:segment G is not declared in stage Q near ()\n"},
+    // Scanner messages in a whole run.
+    {"UndefinedSubmoduleTerminal",
+     "declare sub { input x; }\n"
+     "declare top { input d; }\n"
+     "module top {\n"
+     "  input d;\n"
+     "  sub u1;\n"
+     "  u1.nosuch = d;\n"
+     "}\n",
+     "t.sfl:6:SE001:Undefined submodule terminal near (nosuch)\n"
+     "t.sfl:6:B0000:syntax error, unexpected '=', expecting INPUTNAME or INOUTNAME or FUNC_IN_NAME near (=)\n"},
+    {"RedeclaredWithAnotherClass",
+     "declare top { input d; }\n"
+     "module top {\n"
+     "  input d;\n"
+     "  reg r<4>;\n"
+     "  sel r;\n"
+     "}\n",
+     "t.sfl:5:SE004:Previous defined identifier near (r)\n"
+     "t.sfl:5:B0000:syntax error, unexpected ';', expecting TERMNAME or ATTRIBUTE near (;)\n"},
+    {"UsedBeforeDeclared",
+     "declare top { input d; }\n"
+     "module top {\n"
+     "  input d;\n"
+     "  x = d;\n"
+     "  sel x;\n"
+     "}\n",
+     "t.sfl:4:SE005:Undefined symbol near (x)\n"
+     "t.sfl:4:B0000:syntax error, unexpected '=' near (=)\n"
+     "t.sfl:5:B0000:syntax error, unexpected SEL near (sel)\n"},
+    {"UnknownCharacters",
+     "declare top { input d; output q; }\n"
+     "module top {\n"
+     "  input d; output q;\n"
+     "  q = ~d;\n"
+     "  q = _d;\n"
+     "  q = !d;\n"
+     "}\n",
+     "t.sfl:4:SE007:Unknown character near (~)\n"
+     "t.sfl:5:SE007:Unknown character near (_)\n"
+     "t.sfl:6:SE007:Unknown character near (!)\n"},
+    {"TopLevelNameOfAnotherClass",
+     "param_int N = 1;\n"
+     "declare N { input d; }\n",
+     "t.sfl:1:Y9003:syntax error near ()\n"
+     "t.sfl:2:SE003:Unmatched Global Attribute near (N)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SflRefused, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A top-level name declared again inside a module: a line of its own on the
+// message stream (-info here), and the run succeeds.
+TEST(SflOverride, WarningLineAndSuccess) {
+  run_in_dir r = run_velkc(
+      "declare sub { input x; }\n"
+      "declare top { input d; output q; }\n"
+      "module top {\n"
+      "  input d; output q;\n"
+      "  reg sub;\n"
+      "  sub := d;\n"
+      "  q = sub;\n"
+      "}\n",
+      {"-sfl", "-info", "messages.txt"});
+  EXPECT_EQ(r.result.status, 0);
+  std::string messages = read_file(r.dir + "/messages.txt");
+  EXPECT_NE(messages.find("t.sfl:5:Warning: Override Global Attribute(sub)\n"), std::string::npos) << messages;
+  EXPECT_NE(r.result.out.find("reg sub;"), std::string::npos);
+}
+
+// SE008: a warning where the SFL text still says it (an addition), an error
+// where it cannot (a select bound known only in hardware): then the run
+// fails and the -o file is gone.
+TEST(SflWriterRefusals, WarningForAdditionErrorForUnprintableBound) {
+  run_in_dir r = run_velkc("", {});
+  write_file(r.dir + "/add.velk",
+             "declare add {\n  input a[4], b[4];\n  output s[4];\n}\n"
+             "module add {\n  s = a + b;\n}\n");
+  run_result add = run_program({VELKC_PATH, "-velk2sfl", "-f", "add.velk", "-o", "add.sfl"}, "", r.dir);
+  EXPECT_EQ(add.status, 0);
+  EXPECT_NE(add.err.find("add.velk:6:SE008:not supported feature for SFL near (s)\n"), std::string::npos) << add.err;
+  EXPECT_NE(read_file(r.dir + "/add.sfl").find("s = (a+/* NOT SUPPORTED FOR SYNTHESIS BY PARTHENON */b);"),
+            std::string::npos);
+
+  write_file(r.dir + "/bound.velk",
+             "declare pick {\n  input a[4], i[2];\n  output y;\n}\n"
+             "module pick {\n  y = a[i];\n}\n");
+  run_result bound = run_program({VELKC_PATH, "-velk2sfl", "-f", "bound.velk", "-o", "bound.sfl"}, "", r.dir);
+  EXPECT_EQ(bound.status, 1);
+  EXPECT_NE(bound.err.find("bound.velk:6:SE008:not supported feature for SFL near (y)\n"), std::string::npos)
+      << bound.err;
+  EXPECT_EQ(read_file(r.dir + "/bound.sfl"), "");
+}
+
+}  // namespace
