@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Compiles one Velk fixture with velkc and hands the Verilog to its readers:
+# Compiles one Velk fixture (NAME.velk, or NAME.sfl when there is no Velk
+# source: give -sfl among the velkc options) with velkc and hands the Verilog
+# to its readers:
 #   1. velkc must exit 0;
 #   2. Icarus Verilog (-g2005 -Wall, with `default_nettype none in force) must
 #      compile the design, and its test bench when there is one, without a
@@ -35,6 +37,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+source="$fixtures/$name.velk"
+[ -e "$source" ] || source="$fixtures/$name.sfl"
 work="$(mktemp -d "${TMPDIR:-/tmp}/velk-fixture-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 design="$work/design.v"
@@ -42,7 +46,7 @@ design="$work/design.v"
 fail() { echo "FAILED ($name): $*"; exit 1; }
 
 if [ $split -eq 1 ]; then
-  "$VELKC" -f "$fixtures/$name.velk" -split -o "$work/out" "$@" > "$work/velkc.out" 2> "$work/velkc.err"
+  "$VELKC" -f "$source" -split -o "$work/out" "$@" > "$work/velkc.out" 2> "$work/velkc.err"
   status=$?
   cat "$work/velkc.err"
   [ $status -eq 0 ] || fail "velkc exited with status $status"
@@ -57,7 +61,7 @@ if [ $split -eq 1 ]; then
   done
   cat "${designs[@]}" > "$design"
 else
-  "$VELKC" -f "$fixtures/$name.velk" -o "$design" "$@" 2> "$work/velkc.err"
+  "$VELKC" -f "$source" -o "$design" "$@" 2> "$work/velkc.err"
   status=$?
   cat "$work/velkc.err"
   [ $status -eq 0 ] || fail "velkc exited with status $status"
