@@ -156,11 +156,14 @@ int lower_activation(op_node* stmt, tree_node* guard) {
   assign_one(net, guard);
   add_hook(FOOKD, net, guard, guard);
   if (error_flag) return 1;
-  tree_node* formals = nullptr;
-  if (t->declaration) {
+  // The formals: those an instr_arg statement of this module named for the
+  // instance, else the terminal's own, else those of the module's declare
+  // block.
+  symbol_entry* u = instance_symbol(instance);
+  tree_node* formals = u && u->sym_class == SYM_SUBMODULE ? special_argument_formals(u->auxiliary, t) : nullptr;
+  if (!formals && t->declaration) {
     formals = is_op_kind(t->declaration) && as_op(t->declaration)->count > 1 ? operand(t->declaration, 1) : nullptr;
-  } else {
-    symbol_entry* u = instance_symbol(instance);
+  } else if (!formals) {
     tree_node* declaration = u ? u->declaration : nullptr;
     if (!declaration) {
       report_error("AA030:argument is not defined");

@@ -186,8 +186,10 @@ action_result act_instrarg_submodule(const token_value& instance, const token_va
   if (is_symbol(inst)) {
     symbol_entry* e = as_symbol_entry(inst);
     if (e->sym_class != SYM_SUBMODULE) return bad_symbol();
-    tree_node* mapping = op(OP_PAIR, {node_of(term), list});
-    e->declaration = e->declaration ? op(OP_LIST, {e->declaration, mapping}) : mapping;
+    // The instance keeps its module's declaration (its ports, which the
+    // writers and the instance's nets read); the mapping goes into a list of
+    // the instance's own, which the activation reads first.
+    e->auxiliary = op(OP_LIST, {e->auxiliary, op(OP_PAIR, {node_of(term), list})});
   }
   return n;
 }
