@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Writes one Velk fixture as SFL and reads the SFL back:
+#   1. velkc -velk2sfl must exit 0 (warnings allowed: SFL marks what it
+#      cannot synthesize);
+#   2. velkc -sfl must read that text and exit 0;
+#   3. Icarus Verilog (-g2005 -Wall, `default_nettype none in force) must
+#      compile the Verilog of the SFL with the Velk fixture's own bench, without
+#      a warning, and the bench must print PASS and never FAIL.
+# The benches that look into the design name its generated signals: those
+# come back from SFL with "velk" in front (_reg_0 is velk_reg_0).
+#
+# Usage: run_round_trip.sh FIXTURE_DIR NAME [--define NAME]...
+# Tools come from the environment: VELKC, IVERILOG, VVP.
+set -u
+
+fixtures="$1"; name="$2"; shift 2
+defines=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --define) defines+=("-D$2"); shift 2 ;;
+    *) echo "run_round_trip: unknown argument $1"; exit 2 ;;
+  esac
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/velk-round-trip-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED ($name round trip): $*"; exit 1; }
+. "$(dirname "$0")/simulate.sh"
+
+"$VELKC" -velk2sfl -f "$fixtures/$name.velk" -o "$work/design.sfl" 2> "$work/velk2sfl.err"
+status=$?
+cat "$work/velk2sfl.err"
+[ $status -eq 0 ] || fail "velkc -velk2sfl exited with status $status"
+
+"$VELKC" -sfl -f "$work/design.sfl" -o "$work/design.v" 2> "$work/sfl.err"
+status=$?
+cat "$work/sfl.err"
+[ $status -eq 0 ] || { cat "$work/design.sfl"; fail "velkc -sfl exited with status $status"; }
+
+sed -e 's/dut\._/dut.velk_/g' "$fixtures/${name}_tb.v" > "$work/bench.v"
+simulate "$fixtures" "${defines[@]}" -- "$work/design.v" "$work/bench.v"
+echo "ok ($name round trip)"

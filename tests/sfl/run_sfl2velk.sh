@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# An SFL module used by a Velk design through the declare block that
+# velkc -sfl2velk writes for it:
+#   1. velkc -sfl2velk writes NAME_declare.velk from NAME.sfl, and velkc -sfl
+#      the module's Verilog;
+#   2. the Velk design NAME_top.velk includes the declare block (velkpp) and
+#      velkc compiles it;
+#   3. Icarus Verilog compiles both texts with NAME_tb.v without a warning,
+#      and the bench prints PASS and never FAIL.
+#
+# Usage: run_sfl2velk.sh FIXTURE_DIR NAME
+# Tools come from the environment: VELKC, VELKPP, IVERILOG, VVP.
+set -u
+
+fixtures="$1"; name="$2"
+work="$(mktemp -d "${TMPDIR:-/tmp}/velk-sfl2velk-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED ($name through -sfl2velk): $*"; exit 1; }
+. "$(dirname "$0")/simulate.sh"
+
+run() {
+  "$@" 2> "$work/step.err"
+  local status=$?
+  cat "$work/step.err"
+  [ $status -eq 0 ] || fail "$1 exited with status $status"
+}
+
+run "$VELKC" -sfl2velk -f "$fixtures/$name.sfl" -o "$work/${name}_declare.velk"
+run "$VELKC" -sfl -f "$fixtures/$name.sfl" -o "$work/$name.v"
+cp "$fixtures/${name}_top.velk" "$work/"
+(cd "$work" && "$VELKPP" "${name}_top.velk" > top.pp) || fail "velkpp failed"
+run "$VELKC" -f "$work/top.pp" -o "$work/top.v"
+
+simulate "$fixtures" -- "$work/$name.v" "$work/top.v" "$fixtures/${name}_tb.v"
+echo "ok ($name through -sfl2velk)"
