@@ -208,10 +208,10 @@ TEST_P(BenchTarget, RefusedWithStatusOne) {
 }
 
 const target_case target_cases[] = {
-    {"NoTarget", {"-verisim"}, "t.velk:11:AA079:Simulation target name is required near (\n)\n"},
-    {"UnknownTarget", {"-verisim", "-target", "nosuch"}, "t.velk:11:AA079:Simulation target name is required near (\n)\n"},
-    {"NoTargetWithModules", {"-verisim2"}, "t.velk:11:AA079:Simulation target name is required near (\n)\n"},
-    {"TargetIsAParameter", {"-verisim", "-target", "P"}, "t.velk:11:MG081:Specified symbol is not a module near (\n)\n"},
+    {"NoTarget", {"-verisim"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
+    {"UnknownTarget", {"-verisim", "-target", "nosuch"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
+    {"NoTargetWithModules", {"-verisim2"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
+    {"TargetIsAParameter", {"-verisim", "-target", "P"}, "t.velk:11:MG081:Specified symbol is not a module near ()\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BenchTarget, ::testing::ValuesIn(target_cases),

@@ -146,16 +146,21 @@ tree_node* subst_variables(tree_node* expr) {
   if (expr->kind != NODE_OP) return subst_leaf(expr);
   // Depth first, operands left to right, as a recursion would visit them;
   // kept on an explicit stack because concatenation chains can be long.
+  // Each copy folds again once its operands are done, as make_node would
+  // have folded it with the values in place.
   struct frame {
     const op_node* source;
     op_node* copy;
     int next;
+    tree_node** slot;  // where the finished copy goes
   };
+  tree_node* result = nullptr;
   op_node* root = copy_op_node(as_op(expr), "AF015:out of memory");
-  std::vector<frame> stack{{as_op(expr), root, 0}};
+  std::vector<frame> stack{{as_op(expr), root, 0, &result}};
   while (!stack.empty()) {
     frame& top = stack.back();
     if (top.next >= top.source->count) {
+      *top.slot = resimplify(top.copy);
       stack.pop_back();
       continue;
     }
@@ -164,12 +169,12 @@ tree_node* subst_variables(tree_node* expr) {
     if (o && o->kind == NODE_OP) {
       op_node* copy = copy_op_node(as_op(o), "AF015:out of memory");
       top.copy->operands[i] = copy;
-      stack.push_back({as_op(o), copy, 0});
+      stack.push_back({as_op(o), copy, 0, &top.copy->operands[i]});
     } else {
       top.copy->operands[i] = o ? subst_leaf(o) : nullptr;
     }
   }
-  return root;
+  return result;
 }
 
 // ---- elaborate_expr ----
@@ -267,7 +272,8 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   tree_node* result = is_reference_opcode(node->opcode) ? rewrite_reference(node, guard, width)
                                                          : rewrite_operator(node, guard, width);
   pop_linestack();
-  return result;
+  // The operands are new: the copy folds again as make_node would.
+  return resimplify(result);
 }
 
 // ---- Rewriting of references ----
@@ -329,9 +335,9 @@ tree_node* rewrite_cast(op_node* node, tree_node* guard) {
   }
   symbol_entry* temp = before_match >= 0 ? make_temp_net(match_width) : nullptr;
   if (!temp) {
-    name_buffer = format_text("AA083:struct(%s).member(%s) is not declared", type->name, member->name);
+    std::string message = format_text("AA083:struct(%s).member(%s) is not declared", type->name, member->name);
     fatal_flag = 1;
-    report_error(name_buffer);
+    report_error(message);
   }
   if (expr_width(value) != total) {
     fatal_flag = 1;
@@ -458,8 +464,7 @@ tree_node* rewrite_memory_read(op_node* node, tree_node* guard) {
   int64_t value = 0;
   if (constant_address(address, value)) {
     if (value < 0 || value >= memory->depth) {
-      near_text = memory->name;
-      report_error("AA131:memory address out of range");
+      report_error("AA131:memory address out of range", near_name{memory->name});
       return temp;
     }
   }
@@ -474,8 +479,7 @@ tree_node* rewrite_memory_read(op_node* node, tree_node* guard) {
     address = carrier;
   }
   if (bits != 0 && expr_width(address) != bits) {
-    near_text = memory->name;
-    report_warning_at("AW106:Warning: memory address width unmatch", node->line);
+    report_warning_at("AW106:Warning: memory address width unmatch", node->line, near_name{memory->name});
     symbol_entry* carrier = make_temp_net(bits);
     set_single_definition(
         carrier, elaborate_expr(make_node(OP_SIZED, {make_int_node(bits), subst_variables(address)}), const_one, nullptr),

@@ -95,8 +95,7 @@ bool range_width(tree_node* expr, int line, symbol_entry* s) {
 
 bool require_clock(symbol_entry* reg, symbol_entry* clock, int line) {
   if (clock) return true;
-  near_text = reg->name;
-  report_error_at("AA130:register needs a clock, but the module has no clock input", line);
+  report_error_at("AA130:register needs a clock, but the module has no clock input", line, near_name{reg->name});
   return false;
 }
 

@@ -109,8 +109,7 @@ void select_output(int verilog, int vhdl, int systemc) {
 }
 
 [[noreturn]] void fatal_option(const char* arg, const char* message) {
-  near_text = arg;
-  report_fatal(message);
+  report_fatal(message, near_name{arg});
 }
 
 struct option_row {
@@ -252,13 +251,11 @@ bool run_succeeded = false;
 void make_split_directory(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    near_text = path;
-    report_fatal("AA033:cannot make directory");
+    report_fatal("AA033:cannot make directory", near_name{path});
   }
   if (::mkdir(path.c_str(), 0777) != 0) {
     if (errno != EEXIST || !is_directory(path)) {
-      near_text = path;
-      report_fatal("AA033:cannot make directory");
+      report_fatal("AA033:cannot make directory", near_name{path});
     }
   }
 }
@@ -286,8 +283,7 @@ void open_output() {
   if (opt.opt_output_file) {
     FILE* f = std::fopen(opt.output_path.c_str(), opt.output_open_mode);
     if (!f) {
-      near_text = opt.output_path;
-      report_fatal("AA034:File open error");
+      report_fatal("AA034:File open error", near_name{opt.output_path});
     }
     output_stream = f;
     static bool handler_registered = false;
@@ -313,9 +309,8 @@ void check_output_written(FILE* stream, bool close) {
   bool failed = std::fflush(stream) != 0 || std::ferror(stream);
   if (close && std::fclose(stream) != 0) failed = true;
   if (failed) {
-    near_text = opts().opt_output_file ? opts().output_path : "";
     fatal_flag = 1;
-    report_error("AA120:Output write error");
+    report_error("AA120:Output write error", near_name{opts().opt_output_file ? opts().output_path : ""});
   }
 }
 

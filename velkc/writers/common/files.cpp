@@ -12,9 +12,8 @@ void split_file::open(const std::string& file_name, const char* open_failure) {
   close();
   FILE* f = std::fopen(file_name.c_str(), opts().output_open_mode);
   if (!f) {
-    near_text = file_name;
     fatal_flag = 1;
-    report_error(open_failure);
+    report_error(open_failure, near_name{file_name});
     return;  // not reached: the fatal report ends the run
   }
   file_ = f;
@@ -31,8 +30,7 @@ void split_file::close() {
   file_ = nullptr;
   w_.stream = output_stream;
   if (failed) {
-    near_text = name_;
     fatal_flag = 1;
-    report_error("AA120:Output write error");
+    report_error("AA120:Output write error", near_name{name_});
   }
 }
