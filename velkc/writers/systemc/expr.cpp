@@ -79,10 +79,7 @@ bool cast_before(int opcode) {
   }
 }
 
-void report_at_node(const tree_node* node, const std::string& message) {
-  name_buffer = message;
-  report_error_at(name_buffer, node->line);
-}
+void report_at_node(const tree_node* node, const std::string& message) { report_error_at(message, node->line); }
 
 void print_bits(sc_writer& c, tree_node* e) {
   const bits_node* b = as_bits(e);
@@ -222,8 +219,8 @@ symbol_entry* task_net(tree_node* e) {
   symbol_entry* stage = as_symbol(arg(e, 0));
   symbol_entry* task = as_symbol(arg(e, 1));
   if (!stage || !task) return nullptr;
-  name_buffer = format_text("_task_%s_%s", stage->name, task->name);
-  return find_symbol(name_buffer.c_str());
+  std::string name = format_text("_task_%s_%s", stage->name, task->name);
+  return find_symbol(name.c_str());
 }
 
 // The text between the parentheses of an operator with a form of its own.
