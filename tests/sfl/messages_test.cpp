@@ -128,7 +128,7 @@ const message_case cases[] = {
      "    state t0 par { call G(t0); }\n"
      "  }\n"
      "}\n",
-     "t.sfl:13:AA140:segment G is not declared in stage Q near ()\n"},
+     "t.sfl:13:AA143:segment G is not declared in stage Q near ()\n"},
     // Scanner messages in a whole run.
     {"UndefinedSubmoduleTerminal",
      "declare sub { input x; }\n"

@@ -2,6 +2,7 @@
 // references (casts, instance terminals, memory reads, replications ...),
 // subst_variables and the small helpers every part of the lowering shares.
 // The rewriting of operators lives in operators.cpp.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include "core/arena.h"
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/limits.h"
 #include "core/instances.h"
 #include "core/lower.h"
 #include "core/lower_internal.h"
@@ -250,6 +252,37 @@ tree_node* elaborate_list(op_node* head, tree_node* guard) {
 
 }  // namespace
 
+namespace {
+
+// A width the value has at the least, counting only what is known before
+// its parts are elaborated: symbols, constants, and the concatenations and
+// replications built of them. Replications are elaborated a copy per part,
+// so a value past the widest is refused before any copy is made.
+int64_t least_width(tree_node* t) {
+  if (!t) return 0;
+  if (is_symbol(t)) return std::max(as_symbol_entry(t)->width, 0);
+  if (t->kind == NODE_BITS) return as_bits(t)->count;
+  if (is_opcode(t, REP) && as_op(t)->count >= 2 && is_const(operand(t, 0))) {
+    int64_t count = std::max(eval_int(operand(t, 0)), 0);
+    return count * std::max<int64_t>(least_width(operand(t, 1)), 1);
+  }
+  if (!is_opcode(t, CONCAT)) return 0;
+  const op_node* node = as_op(t);
+  int64_t total = 0;
+  if (node->count == 1) {
+    for (tree_node* cell = node->operands[0]; is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2;
+         cell = operand(cell, 0)) {
+      total += least_width(operand(cell, 1));
+      if (total > max_width_bits) break;
+    }
+  } else {
+    for (int i = 0; i < node->count; ++i) total += least_width(node->operands[i]);
+  }
+  return total;
+}
+
+}  // namespace
+
 tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   // An error reported earlier in the statement ends the run here.
   if (error_flag) std::exit(error_flag);
@@ -259,6 +292,10 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   if (is_shared_leaf(expr)) return expr;
   if (expr->kind != NODE_OP) return elaborate_leaf(expr, width);
   if (is_opcode(expr, OP_LIST) && as_op(expr)->count == 2) return elaborate_list(as_op(expr), guard);
+  if ((is_opcode(expr, CONCAT) || is_opcode(expr, REP)) && least_width(expr) > max_width_bits) {
+    report_error_at(width_too_large, expr->line);
+    return expr;
+  }
 
   // Operands are replaced by elaborated copies of their own, so one level
   // of copying keeps the given tree untouched.
@@ -394,6 +431,13 @@ tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width
   tree_node* count = operand(node, 0);
   tree_node* value = operand(node, 1);
   if (eval_int(count) < 1) report_error_at("AA062:Integer must be greater than 0", node->line);
+  // A copy per bit of the result is made: refuse a result past the widest
+  // value before making any.
+  int64_t part = std::max(expr_width(value), 1);
+  if (int64_t{eval_int(count)} * part > max_width_bits) {
+    report_error_at(width_too_large, node->line);
+    return node;
+  }
   tree_node* chain = nullptr;
   for (int32_t built = 0; built < eval_int(count); ++built) chain = make_node(OP_LIST, {chain, value});
   return elaborate_expr(make_node(CONCAT, {chain}), guard, width);
@@ -442,7 +486,27 @@ tree_node* concat_part(tree_node* part) {
   return temp_net_for_expr(elaborate_expr(part, const_one, nullptr));
 }
 
+// The width of a concatenation's parts together; parts without a width of
+// their own count as none.
+int64_t concat_width(const op_node* node) {
+  int64_t total = 0;
+  auto add = [&total](tree_node* part) { total += std::max(expr_width(part), 0); };
+  if (node->count == 1) {
+    for (tree_node* cell = operand(node, 0); is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2;
+         cell = operand(cell, 0))
+      add(operand(cell, 1));
+  } else if (node->count == 2) {
+    add(operand(node, 0));
+    add(operand(node, 1));
+  }
+  return total;
+}
+
 tree_node* rewrite_concat(op_node* node) {
+  if (!error_flag && concat_width(node) > max_width_bits) {
+    report_error_at(width_too_large, node->line);
+    return node;
+  }
   if (node->count == 1) {
     for (tree_node* cell = operand(node, 0); is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2;
          cell = operand(cell, 0))

@@ -241,7 +241,7 @@ int lower_call(op_node* stmt, tree_node* guard) {
   symbol_entry* set = find_generated(segment_name(context.stage, segment, "set"));
   op_node* record = record_of(segment);
   if (!set || !record) {
-    report_error_at(format_text("AA140:segment %s is not declared in stage %s", segment->name, context.stage->name),
+    report_error_at(format_text("AA143:segment %s is not declared in stage %s", segment->name, context.stage->name),
                     stmt->line);
     return 1;
   }
