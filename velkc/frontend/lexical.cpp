@@ -70,6 +70,15 @@ void marker_file(const char* text, std::size_t length) {
   cur_file = intern_file_name(std::string(text + 1, length - 2));
 }
 
+start_position here() { return {cur_line, cur_file}; }
+
+void report_unclosed(const start_position& start, const std::string& near, const char* message) {
+  cur_line = start.line;
+  cur_file = start.file;
+  (opts().velk_input ? near_text : sfl_near_text) = near;
+  report_error(message);
+}
+
 tree_node* prefixed_constant(const char* text) { return bits_of_base(text[1], text + 2); }
 
 tree_node* sized_constant(const char* text) {

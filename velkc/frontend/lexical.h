@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "core/limits.h"
 
@@ -47,6 +48,16 @@ void count_newlines(const char* text, std::size_t length);
 void marker_line(const char* digits);
 // Line marker: the quoted file name, quotes included in `text`.
 void marker_file(const char* text, std::size_t length);
+
+// Where a construct that may be left open at the end of the input began.
+struct start_position {
+  int line = 0;
+  const char* file = nullptr;
+};
+start_position here();
+// The input ended inside a construct: reported where it began, with the
+// text that opened it as the near text of the input language.
+void report_unclosed(const start_position& start, const std::string& near, const char* message);
 
 // Width limit of a sized constant: the widest of any value (core/limits.h).
 constexpr int max_constant_width = static_cast<int>(max_width_bits);
