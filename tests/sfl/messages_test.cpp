@@ -224,3 +224,46 @@ TEST(SflWriterRefusals, WarningForAdditionErrorForUnprintableBound) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::size_t one_megabyte = std::size_t{1} << 20;
+
+const std::string long_header =
+    "declare t { input a<8>; output y<8>; }\n"
+    "declare sub { param_str P; input x; }\n"
+    "module t {\n"
+    "  input a<8>; output y<8>;\n";
+
+struct long_case {
+  const char* name;
+  std::string source;
+  int status;
+  const char* message;  // the start of the first message after the banner
+};
+
+class SflLongLexemes : public ::testing::TestWithParam<long_case> {};
+
+// One lexeme of megabytes: read once, whatever it is, and reported with its
+// file and line.
+TEST_P(SflLongLexemes, ReadToTheEndWithItsMessage) {
+  const long_case& c = GetParam();
+  run_in_dir r = run_velkc(c.source, {"-sfl", "-o", "out.v"});
+  EXPECT_EQ(r.result.status, c.status);
+  EXPECT_EQ(r.result.err.substr(banner.size(), std::string(c.message).size()), c.message);
+}
+
+const long_case long_cases[] = {
+    {"MegabytesName", long_header + "  y = " + std::string(one_megabyte, 'x') + ";\n}\n", 1,
+     "t.sfl:5:SE005:Undefined symbol near (xxxx"},
+    // Slashes to the end of the input, no line end: one comment.
+    {"CommentToTheEndWithoutLineEnd", long_header + "  y = a;\n}\n//" + std::string(one_megabyte, '/'), 0, ""},
+    {"UnclosedParameterString",
+     long_header + "  sub u(P = \"" + std::string(one_megabyte, 'p') + "\n  y = a;\n}\n", 1,
+     "t.sfl:5:SE007:Unknown character near (\"ppp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SflLongLexemes, ::testing::ValuesIn(long_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
