@@ -13,6 +13,7 @@
 #include "core/tree.h"
 #include "core/module_view.h"
 #include "writers/common/emit.h"
+#include "writers/common/folds.h"
 
 namespace {
 
@@ -191,31 +192,14 @@ bool print_operator(writer_context& w, tree_node* e) {
   tree_node* z = arg(e, 2);
   switch (op->opcode) {
     case OROP:
-      if (!x || !y) break;
-      if (equals(x, const_zero)) return shown(w, y);
-      if (equals(x, const_one)) return shown(w, const_one);
-      if (equals(y, const_zero)) return shown(w, x);
-      if (equals(y, const_one)) return shown(w, const_one);
-      return infix(w, x, "|", y);
     case ANDOP:
-      if (!x || !y) break;
-      if (equals(x, const_one)) return shown(w, y);
-      if (equals(x, const_zero)) return shown(w, const_zero);
-      if (equals(y, const_one)) return shown(w, x);
-      if (equals(y, const_zero)) return shown(w, const_zero);
-      return infix(w, x, "&", y);
     case XOROP:
       if (!x || !y) break;
-      if (equals(x, const_zero)) return shown(w, y);
-      if (equals(x, const_one)) return shown(w, make_node(NOTOP, {y}));
-      if (equals(y, const_zero)) return shown(w, x);
-      if (equals(y, const_one)) return shown(w, make_node(NOTOP, {x}));
-      return infix(w, x, "^", y);
+      if (tree_node* folded = folded_logic(e)) return shown(w, folded);
+      return infix(w, x, op->opcode == OROP ? "|" : op->opcode == ANDOP ? "&" : "^", y);
     case NOTOP:
       if (!x) break;
-      if (equals(x, const_one)) return shown(w, const_zero);
-      if (equals(x, const_zero)) return shown(w, const_one);
-      if (is_opcode(x, NOTOP)) return shown(w, arg(x, 0));
+      if (tree_node* folded = folded_logic(e)) return shown(w, folded);
       emit_text(w, "~");
       print_node(w, x);
       return true;
