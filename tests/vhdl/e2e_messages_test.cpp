@@ -114,6 +114,18 @@ TEST(vhdl_messages_run, the_value_of_a_warned_mismatch_follows_in_a_line_of_its_
       << run.result.err;
 }
 
+// The module view refuses _time outside a simulation module (AA100): the
+// writer reports nothing more and writes nothing of the module.
+TEST(vhdl_messages_run, a_refused_simulation_directive_leaves_the_module_unwritten) {
+  velkc_run run = run_velkc("declare m { output q[64]; }\nmodule m {\n  q = _time;\n}\n", {"-vhdl"});
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_NE(run.result.err.find("\nt.velk:3:AA100:Simulation directive(_time) cannot use here near (_time)\n"),
+            std::string::npos)
+      << run.result.err;
+  EXPECT_EQ(run.result.err.find("AA100", run.result.err.find("AA100") + 1), std::string::npos) << run.result.err;
+  EXPECT_EQ(run.result.out, "");
+}
+
 TEST(vhdl_messages_run, a_split_file_that_cannot_be_opened_ends_the_run) {
   std::string dir = make_temp_dir();
   std::filesystem::create_directories(dir + "/out/m.vhdl");  // a directory where the module's file would go

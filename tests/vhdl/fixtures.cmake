@@ -8,8 +8,12 @@
 # (TRACE): both languages must give the same values.
 
 # A counter with enable and asynchronous reset; -sync_res (which -vasy
-# implies); the falling clock edge and an active-low reset.
+# implies); the falling clock edge and an active-low reset. Its text, and
+# that of a memory under -ieee, byte for byte (*.golden.vhdl, the date
+# masked).
 vhdl_fixture(counter counter counter SHARED BENCH counter_tb.vhdl)
+vhdl_fixture(counter_golden counter counter SHARED DIALECTS vhdl GOLDEN counter.golden.vhdl)
+vhdl_fixture(memdemo_golden memdemo memdemo SHARED DIALECTS ieee GOLDEN memdemo_ieee.golden.vhdl)
 vhdl_fixture(counter_sync_res counter counter SHARED BENCH counter_tb.vhdl DIALECTS vhdl ieee OPTIONS -sync_res)
 vhdl_fixture(counter_negative counter counter SHARED BENCH counter_tb.vhdl OPTIONS -neg_clk -neg_res)
 # A register on the other clock edge (.rev_clk), also under -neg_clk.
