@@ -317,14 +317,18 @@ TEST(GrammarDesign, EveryConstructParsesCleanly) {
   EXPECT_EQ(messages(r), "");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("module top"), std::string::npos);
-  // The VHDL and SystemC writers are not part of this build: their stand-ins
-  // refuse the first description they are handed, and nothing is lowered
-  // after that; the rest of the design must still parse without a message.
+  // VHDL output is written in full; the simulation module is left out.
+  r = grammar_test::run_on_source(VELKC_PATH, design, {"-vhdl"});
+  EXPECT_EQ(messages(r), "t.velk:52:HI075:Skipping simulation module (monitor) near (monitor)\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("entity top is "), std::string::npos);
+  // The SystemC writer is not part of this build: its stand-in refuses the
+  // first description it is handed, and nothing is lowered after that; the
+  // rest of the design must still parse without a message.
   const struct {
     const char* option;
     std::string messages;
   } outputs[] = {
-      {"-vhdl", "t.velk:15:AA121:VHDL output is not available in this build near (b)\n"},
       {"-systemc", "t.velk:45:AA121:SystemC output is not available in this build near (top)\n"},
   };
   for (const auto& output : outputs) {

@@ -18,6 +18,23 @@ TEST_F(elaboration, integers_are_sized_only_for_a_width) {
   EXPECT_EQ(show(elab(i, 4)), "'0101'");
 }
 
+// A constant operand is sized to its context in the copy, and the copy folds
+// as make_node would have folded it with that constant in place.
+TEST_F(elaboration, copies_with_constants_in_place_fold_again) {
+  symbol_entry* g = local("g", SYM_WIRE, 1);
+  symbol_entry* i = local("i", SYM_INTEGER, 1);
+  i->value = num(1);
+  i->depth = 1;
+  tree_node* e = op(ANDOP, {g, op(OROP, {g, i})});
+  EXPECT_EQ(show(e), "ANDOP(g,OROP(g,i))");
+  EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
+  i->depth = 0;
+  EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
+  i->depth = 1;
+  EXPECT_EQ(elaborate_expr(op(NOTOP, {op(XOROP, {g, i})}), const_one, nullptr), g);
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(elaboration, the_given_tree_is_not_changed_and_results_are_separate) {
   symbol_entry* x = local("x", SYM_WIRE, 8);
   tree_node* e = op(OP_ADD, {x, num(1), nullptr});

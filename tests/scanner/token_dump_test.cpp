@@ -299,10 +299,20 @@ TEST_F(ScanTokens, ZeroByteIsAnUnknownCharacter) {
   EXPECT_EQ(messages(), ":1:L8009:Unknown character near ()\n");
 }
 
+// At the end of the input nothing was read that a message could name: a
+// near text of the last line end would split the message over two lines.
 TEST_F(ScanTokens, NearTextIsTheLastTokenText) {
-  dump("reg abc");
+  start("reg abc\n");
+  next();
+  next();
   EXPECT_EQ(near_text, "abc");
-  dump("_display(\"a  b\"");
+  next();
+  EXPECT_EQ(last_token_, 0);
+  EXPECT_EQ(near_text, "");
+  start("_display(\"a  b\"");
+  next();
+  next();
+  next();
   EXPECT_EQ(near_text, "\"a  b\"");
 }
 

@@ -53,10 +53,12 @@ TEST_F(ExprPrinter, LeavesAndOperators) {
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(ExprPrinter, FoldsAgainstTheSharedConstants) {
+// The database holds folded trees (make_node, and the elaboration's copies
+// fold again): the printer prints what it is given, folds and all.
+TEST_F(ExprPrinter, PrintsLogicOperatorsAsTheyAre) {
   symbol_entry* a = local("a");
   symbol_entry* b = local("b");
-  // Built without make_node's own folding, as the printer may meet them.
+  // Built without make_node's own folding.
   auto raw = [](int opcode, tree_node* x, tree_node* y) {
     op_node* n = as_op(make_node(OP_PAIR, {x, y}));
     n->opcode = opcode;
@@ -67,15 +69,9 @@ TEST_F(ExprPrinter, FoldsAgainstTheSharedConstants) {
     n->opcode = NOTOP;
     return static_cast<tree_node*>(n);
   };
-  EXPECT_EQ(expr_text(raw(OROP, a, const_zero)), "(a)");
-  EXPECT_EQ(expr_text(raw(OROP, const_zero, a)), "(a)");
-  EXPECT_EQ(expr_text(raw(OROP, a, const_one)), "(1'b1)");
-  EXPECT_EQ(expr_text(raw(ANDOP, a, const_one)), "(a)");
-  EXPECT_EQ(expr_text(raw(ANDOP, const_zero, a)), "(1'b0)");
-  EXPECT_EQ(expr_text(raw(XOROP, a, const_one)), "((~a))");
-  EXPECT_EQ(expr_text(raw(XOROP, const_zero, a)), "(a)");
-  EXPECT_EQ(expr_text(raw_not(raw_not(a))), "(a)");
-  EXPECT_EQ(expr_text(raw_not(const_one)), "(1'b0)");
+  EXPECT_EQ(expr_text(raw(OROP, a, const_zero)), "(a|1'b0)");
+  EXPECT_EQ(expr_text(raw(XOROP, a, const_one)), "(a^1'b1)");
+  EXPECT_EQ(expr_text(raw_not(raw_not(a))), "(~(~a))");
   EXPECT_EQ(expr_text(raw(OROP, a, b)), "(a|b)");
   EXPECT_EQ(expr_text(raw(ANDOP, raw(OROP, a, b), raw_not(b))), "((a|b)&(~b))");
   EXPECT_EQ(expr_text(raw(XOROP, a, b)), "(a^b)");

@@ -17,6 +17,7 @@
 #include "core/lower.h"
 #include "core/module_view.h"
 #include "core/options.h"
+#include "core/output_files.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
 #include "core/tree.h"
@@ -81,6 +82,9 @@ class verilog_writer_test : public ::testing::Test {
     context_ = &context;
     write();
     context_ = nullptr;
+    // Files written under -split take their place when the run ends.
+    std::string failed;
+    commit_output_files(failed);
     if (output_stream == out) output_stream = saved;
     std::fclose(out);
     std::string text(buffer, length);

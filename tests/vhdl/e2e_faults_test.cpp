@@ -154,17 +154,22 @@ TEST(vhdl_faults_run, no_temporary_file_in_the_current_directory) {
 }
 
 // A fatal error in the middle of a module ended the run with the module's
-// split file half written.
+// split file half written. Now no file of the run is written and an older
+// one stays as it was.
 TEST(vhdl_faults_run, fatal_error_leaves_no_partial_split_file) {
   std::string dir = make_temp_dir();
+  std::filesystem::create_directories(dir + "/out");
+  write_file(dir + "/out/b.vhdl", "an older b\n");
   write_file(dir + "/t.velk",
              "declare a { input x; output y; }\nmodule a { y = x; }\n"
              "declare b { input x[4]; output y[8]; }\nmodule b { wire w[8]; w = x; y = w; }\n");
   run_result r = run_program({VELKC_PATH, "-vhdl", "-split", "-o", "out", "-f", "t.velk"}, "", dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("t.velk:4:HC011:"), std::string::npos) << r.err;
-  EXPECT_TRUE(std::filesystem::exists(dir + "/out/a.vhdl"));
-  EXPECT_FALSE(std::filesystem::exists(dir + "/out/b.vhdl"));
+  EXPECT_EQ(read_file(dir + "/out/b.vhdl"), "an older b\n");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/out")) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"b.vhdl"});
   EXPECT_EQ(r.out, "");
 }
 

@@ -23,8 +23,8 @@ TEST_F(vhdl_expr_test, leaves) {
   EXPECT_EQ(vhdl_text(local("m_clock", SYM_INPUT)), "m_clock");
 }
 
-// An operator node as a tree holds it where make_node would have folded it
-// already.
+// An operator node as a tree may hold it though make_node would have
+// folded it.
 tree_node* unfolded(int opcode, tree_node* x, tree_node* y) {
   tree_node* node = make_node(opcode, {make_int_node(2), make_int_node(3)});
   as_op(node)->operands[0] = x;
@@ -48,13 +48,10 @@ TEST_F(vhdl_expr_test, operators_with_their_folds) {
       {op(OP_ADD, {a, num(1)}), "(a + \"00000001\")"},
       {op(OP_SUB, {a, b}), "(a - b)"},
       {op(OP_MUL, {a, b}), "(a * b)"},
-      {unfolded(OROP, g, const_one), "('1')"},
-      {unfolded(OROP, const_zero, g), "(g)"},
-      {unfolded(ANDOP, g, const_zero), "('0')"},
-      {unfolded(ANDOP, const_one, g), "(g)"},
-      {unfolded(XOROP, g, const_one), "(( not g))"},
-      {unfolded(XOROP, const_zero, g), "(g)"},
-      {op(NOTOP, {op(NOTOP, {g})}), "(g)"},
+      // What the database holds, unfolded (the elaboration folds).
+      {unfolded(OROP, g, const_one), "(g or '1')"},
+      {unfolded(XOROP, const_zero, g), "('0' xor g)"},
+      {op(NOTOP, {g}), "( not g)"},
       {op(OROP, {op(ANDOP, {g, h}), op(XOROP, {g, h})}), "((g and h) or (g xor h))"},
       {op(CONCAT, {a, b}), "(a & b)"},
       {op(CONCAT, {chain({g, a, h})}), "(g & a & h)"},

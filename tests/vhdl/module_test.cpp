@@ -555,7 +555,7 @@ TEST_F(vhdl_module_test, simulation_module_is_skipped) {
   begin_body(m);
   cur_line = 3;
   EXPECT_EQ(write_vhdl(module_node(m, nullptr)), "\n--HEADER\n\n");
-  EXPECT_EQ(messages(), "top.velk:3:HI075:Skipping simulation module (sim) near ()\n");
+  EXPECT_EQ(messages(), "top.velk:3:HI075:Skipping simulation module (sim) near (sim)\n");
 }
 
 TEST_F(vhdl_module_test, split_file_of_each_module) {

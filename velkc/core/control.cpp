@@ -55,14 +55,12 @@ const char* argument_name(tree_node* node) {
 }
 
 symbol_entry* find_generated(const char* fmt, const char* name) {
-  name_buffer = format_text(fmt, name);
-  return find_symbol(name_buffer.c_str());
+  return find_symbol(format_text(fmt, name).c_str());
 }
 
 // A one-bit control net of the given generated name.
 symbol_entry* make_control_net(const char* fmt, const char* name) {
-  name_buffer = format_text(fmt, name);
-  symbol_entry* net = add_symbol(name_buffer.c_str());
+  symbol_entry* net = add_symbol(format_text(fmt, name).c_str());
   net->sym_class = SYM_FUNC_SELF;
   net->width = 1;
   return net;
@@ -434,8 +432,7 @@ int lower_sequence(op_node* stmt, tree_node* guard) {
 
 int lower_label_goto(symbol_entry* label, tree_node* guard) {
   if (!cur_seq_step) {
-    near_text = label->name;
-    report_errorf("AA138:goto %s outside a seq block", label->name);
+    report_error(format_text("AA138:goto %s outside a seq block", label->name), near_name{label->name});
     return 1;
   }
   symbol_entry* goto_net = find_or_make_control_net("%s_goto", cur_seq_step->name);
@@ -465,8 +462,7 @@ int lower_return(op_node* stmt, tree_node* guard) {
       return 0;
     }
     if (opts().velk_input) {
-      near_text = "return";
-      report_error("AA112:return without value");
+      report_error("AA112:return without value", near_name{"return"});
       return 1;
     }
     return lower_stage_statement(stmt, guard);  // return from a segment
@@ -477,8 +473,7 @@ int lower_return(op_node* stmt, tree_node* guard) {
   }
   tree_node* net = cur_function->auxiliary;
   if (!net) {
-    near_text = "return";
-    report_errorf("AA090:return value is not defined for %s", cur_function->name);
+    report_error(format_text("AA090:return value is not defined for %s", cur_function->name), near_name{"return"});
     return 1;
   }
   int width = is_symbol(net) ? as_symbol_entry(net)->width : expr_width(net);

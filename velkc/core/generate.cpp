@@ -112,8 +112,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   state_count = 0;
   if (opts().velk_input && (module->flags & FLAG_INTERFACE)) report_warning("AI115:module sentence for <interface> module");
   if (opts().velk_input && !module->declaration) {
-    near_text = module->name;
-    report_error("AA010:no declare statement module");
+    report_error("AA010:no declare statement module", near_name{module->name});
     return -1;
   }
   if (opts().opt_verbose) {
@@ -141,8 +140,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   if (lower_operands(node, 3, node->count)) return -1;
 
   if (module->saved_lists) {
-    near_text = module->name;
-    report_error("AA097:module redefined");
+    report_error("AA097:module redefined", near_name{module->name});
   }
   module->saved_lists = make_node(OP_PAIR, {module_terminals, local_symbols});
 

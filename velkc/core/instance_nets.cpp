@@ -55,8 +55,7 @@ int lower_submodule(op_node* stmt, tree_node* guard) {
     symbol_entry* instance = as_symbol_entry(operand(cell, 1));
     for (symbol_entry* terminal = own_list; terminal; terminal = terminal->next) {
       if (terminal->sym_class == SYM_PARAM_INT || terminal->sym_class == SYM_PARAM_STR) continue;
-      name_buffer = format_text("_%s_%s", instance->name, terminal->name);
-      symbol_entry* net = add_symbol(name_buffer.c_str());
+      symbol_entry* net = add_symbol(format_text("_%s_%s", instance->name, terminal->name).c_str());
       net->sym_class = net_class(terminal);
       if (terminal->sym_class == SYM_FUNC_OUT && terminal->auxiliary)
         net->auxiliary = elaborate_expr(make_node(REFTERM, {instance, terminal->auxiliary, nullptr}), guard, nullptr);

@@ -201,8 +201,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
   if (stmt->count == 3) {
     target = find_instance_terminal(stmt->operands[0], stmt->operands[1]);
     if (!target) {
-      name_buffer = format_text("AA016:(%s).(%s) is not declared", name_of(stmt->operands[0]), name_of(stmt->operands[1]));
-      report_error(name_buffer);
+      report_error(format_text("AA016:(%s).(%s) is not declared", name_of(stmt->operands[0]), name_of(stmt->operands[1])));
       return 1;
     }
     near_text = target->name;
@@ -378,8 +377,7 @@ int lower_memory_write(op_node* stmt, tree_node* guard) {
 
   int64_t constant = 0;
   if (constant_address(address, constant) && (constant < 0 || constant >= memory->depth)) {
-    near_text = memory->name;
-    report_error("AA131:memory address out of range");
+    report_error("AA131:memory address out of range", near_name{memory->name});
     return 1;
   }
   if (bits == 0) {
@@ -393,12 +391,10 @@ int lower_memory_write(op_node* stmt, tree_node* guard) {
   }
   data = resized_constant(data, memory->width);
   if (expr_width(data) != memory->width) {
-    near_text = memory->name;
-    report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
+    report_warning_at("AW069:Warning: Operand width unmatch", stmt->line, near_name{memory->name});
   }
   if (bits != 0 && expr_width(address) != bits) {
-    near_text = memory->name;
-    report_warning_at("AW106:Warning: memory address width unmatch", stmt->line);
+    report_warning_at("AW106:Warning: memory address width unmatch", stmt->line, near_name{memory->name});
     address = address_carrier(address, bits, guard);
     if (error_flag) return 1;
   }

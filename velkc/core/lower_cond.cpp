@@ -8,6 +8,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/limits.h"
 #include "core/lower.h"
 #include "core/lower_internal.h"
 #include "core/options.h"
@@ -16,10 +17,6 @@
 #include "core/widths.h"
 
 namespace {
-
-// A compile-time loop that has not ended after this many rounds is taken to
-// never end (its condition does not depend on the loop variable).
-constexpr long max_generate_iterations = 1000000;
 
 tree_node* cell_next(tree_node* cell) { return is_op_kind(cell) && as_op(cell)->count > 0 ? operand(cell, 0) : nullptr; }
 tree_node* cell_element(tree_node* cell) { return is_op_kind(cell) && as_op(cell)->count > 1 ? operand(cell, 1) : nullptr; }

@@ -60,8 +60,7 @@ class directive_check {
  private:
   static void refuse(const tree_node* at, const char* what) {
     push_linestack(at);
-    near_text = what;
-    report_errorf("AA100:Simulation directive(%s) cannot use here", what);
+    report_error(format_text("AA100:Simulation directive(%s) cannot use here", what), near_name{what});
     pop_linestack();
   }
 

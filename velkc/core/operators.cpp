@@ -7,6 +7,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/limits.h"
 #include "core/lower.h"
 #include "core/lower_internal.h"
 #include "core/options.h"
@@ -33,6 +34,10 @@ tree_node* rewrite_sized(op_node* node) {
   int32_t count = eval_int(n);
   if (count < 1) {
     report_error_at("AA062:Integer must be greater than 0", node->line);
+    return node;
+  }
+  if (count > max_width_bits) {
+    report_error_at(width_too_large, node->line);
     return node;
   }
   if (is_const(value)) return resize_constant(make_int_node(eval_int(value)), count);
@@ -222,6 +227,10 @@ tree_node* rewrite_sign_extension(op_node* node) {
   }
   int xw = w(x);
   int32_t target = eval_int(n);
+  if (target > max_width_bits) {
+    report_error_at(width_too_large, node->line);
+    return node;
+  }
   if (xw > target) {
     report_warning("AW095:Smaller expansion bit than the signal");
     return node;

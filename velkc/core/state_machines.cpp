@@ -6,6 +6,7 @@
 #include "core/state_machines.h"
 
 #include <cstdint>
+#include <string>
 
 #include "core/diagnostics.h"
 #include "core/lower.h"
@@ -29,19 +30,17 @@ symbol_entry* symbol_of(tree_node* node) { return is_symbol(node) ? as_symbol_en
 
 const char* vhdl_mark() { return module_target().state_mark; }
 
-// Builds the constant's name for a state of the current scope in
-// name_buffer. Returns 0 when there is no scope to name it in.
-int state_constant_name(const symbol_entry* state) {
+// The constant's name for a state of the current scope; empty when there is
+// no scope to name it in.
+std::string state_constant_name(const symbol_entry* state) {
   if (machine_owns_states) {
     symbol_entry* reg = state_register();
-    if (!reg) return 0;
-    name_buffer = format_text("_state_%s%s_%s", vhdl_mark(), reg->name, state->name);
-    return 1;
+    if (!reg) return std::string();
+    return format_text("_state_%s%s_%s", vhdl_mark(), reg->name, state->name);
   }
-  if (!cur_stage) return 0;
+  if (!cur_stage) return std::string();
   const char* middle = cur_segment ? cur_segment->name : vhdl_mark();
-  name_buffer = format_text("_state_%s_%s_%s", cur_stage->name, middle, state->name);
-  return 1;
+  return format_text("_state_%s_%s_%s", cur_stage->name, middle, state->name);
 }
 
 // The record (stage or segment) that keeps the states of the current stage.
@@ -181,11 +180,12 @@ tree_node* new_state_machine() {
 }
 
 symbol_entry* declare_state(symbol_entry* name) {
-  if (!state_constant_name(name)) {
+  std::string constant = state_constant_name(name);
+  if (constant.empty()) {
     report_errorf("AA007:state %s not defined", name->name);
     return nullptr;
   }
-  symbol_entry* state = add_symbol(name_buffer.c_str());
+  symbol_entry* state = add_symbol(constant.c_str());
   state->sym_class = SYM_CONSTANT;
   return state;
 }
@@ -202,11 +202,12 @@ void append_state(symbol_entry* state) {
 }
 
 symbol_entry* find_state(symbol_entry* name) {
-  if (!state_constant_name(name)) {
+  std::string constant = state_constant_name(name);
+  if (constant.empty()) {
     report_errorf("AA007:state %s not defined", name->name);
     return nullptr;
   }
-  symbol_entry* state = find_symbol(name_buffer.c_str());
+  symbol_entry* state = find_symbol(constant.c_str());
   if (state) return state;
   if (machine_owns_states || !cur_stage)
     report_errorf("AA007:state %s not defined", name->name);

@@ -235,8 +235,7 @@ symbol_entry* add_symbol(const char* name) {
 symbol_entry* temp_symbol(int sym_class) {
   int n = index().temp_counter++;
   bool is_reg = sym_class == SYM_REG || sym_class == SYM_REG_INIT || sym_class == SYM_REG_OTHER;
-  name_buffer = format_text(is_reg ? "_reg_%d" : "_net_%d", n);
-  symbol_entry* entry = add_symbol(name_buffer.c_str());
+  symbol_entry* entry = add_symbol(format_text(is_reg ? "_reg_%d" : "_net_%d", n).c_str());
   entry->kind = NODE_LOCAL_SYMBOL;
   entry->sym_class = sym_class;
   entry->width = 1;

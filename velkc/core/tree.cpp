@@ -122,6 +122,7 @@ tree_node* simplify(op_node* node) {
       tree_node* a = node->operands[0];
       if (is_one(a)) return const_zero;
       if (is_zero(a)) return const_one;
+      if (is_opcode(a, NOTOP) && as_op(a)->count >= 1) return as_op(a)->operands[0];
       break;
     }
     default:
@@ -153,6 +154,11 @@ tree_node* make_node(int opcode, int n, tree_node* const* operands) {
     arena_release(node, sizeof(op_node));
   }
   return result;
+}
+
+tree_node* resimplify(tree_node* node) {
+  if (!node || node->kind != NODE_OP) return node;
+  return simplify(as_op(node));
 }
 
 tree_node* make_node(int opcode, std::initializer_list<tree_node*> operands) {

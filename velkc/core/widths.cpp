@@ -95,10 +95,8 @@ int refterm_width(const op_node* n) {
 int reftask_width(const op_node* n) {
   const symbol_entry* stage = symbol_operand(n, 0);
   const symbol_entry* task = symbol_operand(n, 1);
-  name_buffer = format_text("_task_%s_%s", stage->name, task->name);
-  if (find_symbol(name_buffer.c_str())) return one_bit;
-  name_buffer = format_text("AA036:task name %s.%s is not defined", stage->name, task->name);
-  return error_at(n, name_buffer);
+  if (find_symbol(format_text("_task_%s_%s", stage->name, task->name).c_str())) return one_bit;
+  return error_at(n, format_text("AA036:task name %s.%s is not defined", stage->name, task->name));
 }
 
 int link_width(const op_node* n) {

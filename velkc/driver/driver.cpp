@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,14 @@
 #include "writers/writers.h"
 #include "core/diagnostics.h"
 #include "core/options.h"
+#include "core/output_files.h"
 #include "core/output_target.h"
 #include "core/symbols.h"
 #include "core/version.h"
 
 namespace {
 FILE* input_file = nullptr;  // the -f file
+std::string input_path;      // the -f value the command line ends with, read ahead of the options
 }  // namespace
 
 extern FILE* velk_in;
@@ -109,8 +112,7 @@ void select_output(int verilog, int vhdl, int systemc) {
 }
 
 [[noreturn]] void fatal_option(const char* arg, const char* message) {
-  near_text = arg;
-  report_fatal(message);
+  report_fatal(message, near_name{arg});
 }
 
 struct option_row {
@@ -197,6 +199,10 @@ std::vector<option_row> option_table() {
        }},
       {"-info", true, [](const char* v) {
          if (std::strcmp(v, "-") == 0) return;
+         // Opened at once, so later option errors go to it: the input file,
+         // which may be named later, is known ahead.
+         if (input_path.empty() ? is_input_file(v) : same_file(v, input_path))
+           fatal_option(v, "AA140:Output file would replace the input file");
          FILE* f = std::fopen(v, "w");
          if (!f) {
            info_stream = stderr;
@@ -216,17 +222,40 @@ std::vector<option_row> option_table() {
 
 }  // namespace
 
+namespace {
+
+// The row an argument names, or null.
+const option_row* find_option(const std::vector<option_row>& table, int argc, char** argv, int i) {
+  for (const option_row& row : table) {
+    if (std::strcmp(row.spelling, argv[i]) != 0) continue;
+    if (row.takes_value && i + 1 >= argc) continue;
+    return &row;
+  }
+  return nullptr;
+}
+
+// The value of the last -f, without acting on any option; "" for none. The
+// input must be known before any option opens a file for writing.
+std::string last_input_path(const std::vector<option_row>& table, int argc, char** argv) {
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const option_row* row = find_option(table, argc, argv, i);
+    if (!row) break;
+    if (!row->takes_value) continue;
+    if (std::strcmp(row->spelling, "-f") == 0) path = argv[i + 1];
+    ++i;
+  }
+  return path;
+}
+
+}  // namespace
+
 void read_options(int argc, char** argv) {
   const std::vector<option_row> table = option_table();
+  input_path = last_input_path(table, argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    const option_row* match = nullptr;
-    for (const option_row& row : table) {
-      if (std::strcmp(row.spelling, arg) != 0) continue;
-      if (row.takes_value && i + 1 >= argc) continue;
-      match = &row;
-      break;
-    }
+    const option_row* match = find_option(table, argc, argv, i);
     if (!match) fatal_option(arg, "AA113:unknown option");
     if (match->takes_value) {
       match->apply(argv[i + 1]);
@@ -240,33 +269,18 @@ void read_options(int argc, char** argv) {
 
 namespace {
 
-// The -o file of this run and whether the run ended well. A run that fails
-// (status 1 or 2, by any way out) removes the file: a partial text with a
-// fresh date would pass for the result of a good compile with every build
-// tool that goes by dates. Only a plain file is removed, never a device.
-std::string made_output_path;  // empty until the -o file is made
-bool run_succeeded = false;
-
 // The -split directory, made when missing; a path that is no directory is
 // refused.
 void make_split_directory(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    near_text = path;
-    report_fatal("AA033:cannot make directory");
+    report_fatal("AA033:cannot make directory", near_name{path});
   }
   if (::mkdir(path.c_str(), 0777) != 0) {
     if (errno != EEXIST || !is_directory(path)) {
-      near_text = path;
-      report_fatal("AA033:cannot make directory");
+      report_fatal("AA033:cannot make directory", near_name{path});
     }
   }
-}
-
-void remove_failed_output() {
-  if (made_output_path.empty() || run_succeeded) return;
-  struct stat st;
-  if (::stat(made_output_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(made_output_path.c_str());
 }
 
 // What the options imply once all are read.
@@ -283,17 +297,12 @@ void open_output() {
     make_split_directory(opt.output_path);
     return;
   }
+  // The -o file is a temporary until the run ends well (output_files.h):
+  // a failed run leaves an older file of that name as it was.
   if (opt.opt_output_file) {
-    FILE* f = std::fopen(opt.output_path.c_str(), opt.output_open_mode);
-    if (!f) {
-      near_text = opt.output_path;
-      report_fatal("AA034:File open error");
-    }
+    FILE* f = open_output_file(opt.output_path, opt.output_open_mode);
+    if (!f) report_fatal("AA034:File open error", near_name{opt.output_path});
     output_stream = f;
-    static bool handler_registered = false;
-    if (!handler_registered) handler_registered = std::atexit(remove_failed_output) == 0;
-    made_output_path = opt.output_path;
-    run_succeeded = false;
   }
 }
 
@@ -308,14 +317,27 @@ std::string local_time_text(std::time_t when) {
                      tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
 }
 
+// The files of a run that ended well are put in place; those of a failed run
+// are thrown away, and every older file of their names stays as it was.
+void finish_output_files() {
+  if (error_flag) {
+    discard_output_files();
+    return;
+  }
+  std::string failed;
+  if (!commit_output_files(failed)) {
+    fatal_flag = 1;
+    report_error("AA120:Output write error", near_name{failed});
+  }
+}
+
 // A write error on the generated text must not pass as success.
 void check_output_written(FILE* stream, bool close) {
   bool failed = std::fflush(stream) != 0 || std::ferror(stream);
   if (close && std::fclose(stream) != 0) failed = true;
   if (failed) {
-    near_text = opts().opt_output_file ? opts().output_path : "";
     fatal_flag = 1;
-    report_error("AA120:Output write error");
+    report_error("AA120:Output write error", near_name{opts().opt_output_file ? opts().output_path : ""});
   }
 }
 
@@ -326,15 +348,21 @@ std::string build_output_header(long long when) {
                      module_target().header_lead, local_time_text(static_cast<std::time_t>(when)).c_str());
 }
 
-int velkc_main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   output_stream = stdout;
   info_stream = stderr;
   cur_file = intern_file_name("");
   near_text.clear();
   sfl_near_text.clear();
+  install_output_cleanup();
+  // Standard input may be a file too: the run must not replace it.
+  protect_input_file(stdin);
 
   read_options(argc, argv);
   settle_options();
+  if (input_file) protect_input_file(input_file);
   open_output();
   const options& opt = opts();
 
@@ -374,7 +402,19 @@ int velkc_main(int argc, char** argv) {
 
   check_output_written(output_stream, opt.opt_output_file != 0);
   if (input_file) std::fclose(input_file);
+  finish_output_files();
   std::fflush(info_stream);
-  run_succeeded = error_flag == 0;
   return error_flag;
+}
+
+}  // namespace
+
+int velkc_main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // A size no limit caught: the run fails like any other, and its files
+    // are left as they were.
+    report_fatal("AF015:out of memory");
+  }
 }

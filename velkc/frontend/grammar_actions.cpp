@@ -6,6 +6,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/limits.h"
 #include "core/lower.h"
 #include "core/options.h"
 #include "core/output_target.h"
@@ -471,6 +472,7 @@ action_result act_struct_namedef(tree_node* previous, tree_node* dname, tree_nod
     instance = entry_of(operand(dname, 0));
     count = eval_int(operand(dname, 1));
     if (count < 1) return fail("Y9075:Number of module instance must be greater than 0");
+    if (count > max_instance_elements) return fail(instance_array_too_large);
   } else {
     instance = entry_of(dname);
   }
@@ -550,6 +552,10 @@ action_result act_submodule_dname(const token_value& name, tree_node* bindings, 
   instance->width = eval_int(width);
   instance->flags |= FLAG_VECTOR;
   if (instance->width < 1) return fail("Y9075:Number of module instance must be greater than 0");
+  if (instance->width > max_instance_elements) {
+    instance->width = 0;
+    return fail(instance_array_too_large);
+  }
   return instance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics.h"
 #include "core/options.h"
+#include "core/output_files.h"
 #include "writers/common/emit.h"
 
 std::string split_file_name(const std::string& module_name, const char* suffix) {
@@ -10,11 +11,11 @@ std::string split_file_name(const std::string& module_name, const char* suffix) 
 
 void split_file::open(const std::string& file_name, const char* open_failure) {
   close();
-  FILE* f = std::fopen(file_name.c_str(), opts().output_open_mode);
+  // A temporary until the run ends well; the input file is refused.
+  FILE* f = open_output_file(file_name, opts().output_open_mode);
   if (!f) {
-    near_text = file_name;
     fatal_flag = 1;
-    report_error(open_failure);
+    report_error(open_failure, near_name{file_name});
     return;  // not reached: the fatal report ends the run
   }
   file_ = f;
@@ -31,8 +32,7 @@ void split_file::close() {
   file_ = nullptr;
   w_.stream = output_stream;
   if (failed) {
-    near_text = name_;
     fatal_flag = 1;
-    report_error("AA120:Output write error");
+    report_error("AA120:Output write error", near_name{name_});
   }
 }

@@ -116,8 +116,7 @@ void write_verilog_control_assign(writer_context& w, symbol_entry* s) {
   std::string name = verilog_name(s->name);
   if (terms.empty()) {
     push_linestack(s);
-    near_text = s->name;
-    report_warningf("VW070:one pin net %s is forced to set 0", s->name);
+    report_warning(format_text("VW070:one pin net %s is forced to set 0", s->name), near_name{s->name});
     emit(w, "   assign %s %s = %d'b0;\n", verilog_delay(), name.c_str(), s->width);
     pop_linestack();
     return;
@@ -287,8 +286,7 @@ void write_verilog_register(writer_context& w, symbol_entry* r) {
     bool always_true = equals(gd, const_one);
     if (warned != signal.always_true_terms.end() && *warned == static_cast<int>(i)) {
       ++warned;
-      near_text = r->name;
-      report_warning_at(format_text("VW073:Register has always true assetion condition (%s)", r->name), term->line);
+      report_warning_at(format_text("VW073:Register has always true assetion condition (%s)", r->name), term->line, near_name{r->name});
     }
     if (guarded == 0 && always_true) {
       unconditional = true;

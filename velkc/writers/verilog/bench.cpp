@@ -110,9 +110,8 @@ void write_verilog_tb_instance(writer_context& w, const symbol_entry* m, const s
 
 // Reports MG085 at `at` (its position), pointing at the name used twice.
 void report_name_clash(const std::string& name, const tree_node* at) {
-  near_text = name;
   if (at) push_linestack(at);
-  report_error("MG085:Name is used twice in the test bench");
+  report_error("MG085:Name is used twice in the test bench", near_name{name});
   if (at) pop_linestack();
 }
 
@@ -144,9 +143,8 @@ bool bench_file_is_free(const symbol_entry* m) {
   std::string module_name = std::string(m->name) + "_sim";
   symbol_entry* owner = find_module(module_name.c_str());
   if (!owner || owner->sym_class != SYM_MODULE) return true;
-  near_text = split_file_name(m->name, bench_file_suffix);
   push_linestack(owner);
-  report_errorf("MG084:Test bench file would overwrite the file of module %s", owner->name);
+  report_error(format_text("MG084:Test bench file would overwrite the file of module %s", owner->name), near_name{split_file_name(m->name, bench_file_suffix)});
   pop_linestack();
   return false;
 }

@@ -13,14 +13,11 @@
 #include "core/tree.h"
 #include "core/module_view.h"
 #include "writers/common/emit.h"
-#include "writers/common/folds.h"
 
 namespace {
 
 // Operand i, or null when the node has fewer operands.
 tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
-
-bool equals(tree_node* a, tree_node* b) { return same_expr(a, b) != 0; }
 
 char verilog_digit(char c) {
   if (c == 'U') return 'X';
@@ -34,28 +31,19 @@ void print_node(writer_context& w, tree_node* e);
 symbol_entry* task_net(tree_node* e);
 bool known_operator(tree_node* e);
 
-// Prints a tree in place of an operator's own text (the folds).
+// Prints a tree in place of an operator's own text.
 bool shown(writer_context& w, tree_node* t) {
   print_node(w, t);
   return true;
 }
 
-bool infix(writer_context& w, tree_node* x, const char* text, tree_node* y) {
-  print_node(w, x);
-  emit_text(w, text);
-  print_node(w, y);
-  return true;
-}
-
-// A binary operator printed as "(" x text y ")" without any fold: these are
-// printed left spine first without recursion, so that the long OR chains of
+// A binary operator printed as "(" x text y ")": these are printed left
+// spine first without recursion, so that the long OR chains of
 // guards print whatever their length.
 const char* plain_binary_text(tree_node* e) {
   if (e->kind != NODE_OP) return nullptr;
   const op_node* op = as_op(e);
   if (op->count < 2 || !op->operands[0] || !op->operands[1]) return nullptr;
-  tree_node* x = op->operands[0];
-  tree_node* y = op->operands[1];
   switch (op->opcode) {
     case OP_MUL: return "*";
     case OP_ADD: return "+";
@@ -69,16 +57,10 @@ const char* plain_binary_text(tree_node* e) {
     case RSHIFT: return ">>";
     case LSHIFT: return "<<";
     case OROP:
-      if (equals(x, const_zero) || equals(x, const_one) || equals(y, const_zero) || equals(y, const_one))
-        return nullptr;
       return "|";
     case ANDOP:
-      if (equals(x, const_one) || equals(x, const_zero) || equals(y, const_one) || equals(y, const_zero))
-        return nullptr;
       return "&";
     case XOROP:
-      if (equals(x, const_zero) || equals(x, const_one) || equals(y, const_zero) || equals(y, const_one))
-        return nullptr;
       return "^";
     default:
       return nullptr;
@@ -191,15 +173,8 @@ bool print_operator(writer_context& w, tree_node* e) {
   tree_node* y = arg(e, 1);
   tree_node* z = arg(e, 2);
   switch (op->opcode) {
-    case OROP:
-    case ANDOP:
-    case XOROP:
-      if (!x || !y) break;
-      if (tree_node* folded = folded_logic(e)) return shown(w, folded);
-      return infix(w, x, op->opcode == OROP ? "|" : op->opcode == ANDOP ? "&" : "^", y);
     case NOTOP:
       if (!x) break;
-      if (tree_node* folded = folded_logic(e)) return shown(w, folded);
       emit_text(w, "~");
       print_node(w, x);
       return true;
@@ -272,9 +247,6 @@ bool known_operator(tree_node* e) {
   tree_node* x = arg(e, 0);
   tree_node* y = arg(e, 1);
   switch (op->opcode) {
-    case OROP:
-    case ANDOP:
-    case XOROP:
     case OP_SELECT:
     case REFMEM:
       return x && y;

@@ -109,8 +109,7 @@ std::string format_text_of(tree_node* text) {
 bool clock_for_directive(writer_context& w, const symbol_entry* holder, const char* clock) {
   if (w.module->declares(clock)) return true;
   push_linestack(holder);
-  near_text = clock;
-  report_warningf("VW074:Simulation directive left out: the module has no clock %s", clock);
+  report_warning(format_text("VW074:Simulation directive left out: the module has no clock %s", clock), near_name{clock});
   pop_linestack();
   return false;
 }
@@ -373,8 +372,7 @@ bool verilog_check_clocking(const writer_context& w, const symbol_entry* s, bool
   // A register of a module that declares no such clock or reset (an
   // interface module) could only be written naming an undeclared signal.
   push_linestack(s);
-  near_text = s->name;
-  report_errorf("VB008:%s %s is used unexpectedly", missing_what, missing);
+  report_error(format_text("VB008:%s %s is used unexpectedly", missing_what, missing), near_name{s->name});
   pop_linestack();
   return false;
 }

@@ -45,9 +45,8 @@ bool is_verilog_reserved(std::string_view name) {
 
 bool check_verilog_plain_name(const char* name, const tree_node* at) {
   if (!name || !is_verilog_reserved(name)) return true;
-  near_text = name;
   if (at) push_linestack(at);
-  report_error("L8003:VerilogHDL reserved word");
+  report_error("L8003:VerilogHDL reserved word", near_name{name});
   if (at) pop_linestack();
   return false;
 }

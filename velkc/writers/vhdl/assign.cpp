@@ -38,16 +38,17 @@ void check_width(writer_context& w, const symbol_entry* s, tree_node* term) {
   int vw = expr_width(value);
   if (vw == s->width) return;
   push_linestack(term);
-  near_text = s->name;
   int line = value_line(term, value);
   if (mismatch_tolerated(value)) {
-    report_warning_at(format_text("HW074:Warning: bit length unmatch for (%s<%d>) <- %d", s->name, s->width, vw), line);
+    report_warning_at(format_text("HW074:Warning: bit length unmatch for (%s<%d>) <- %d", s->name, s->width, vw), line,
+                      near_name{s->name});
     writer_context info{info_stream, w.translate_off_depth, w.module};
     print_vhdl_expr(info, value, const_one);
     emit_text(info, "\n");
   } else {
     fatal_flag = 1;
-    report_error_at(format_text("HC011:Bit length unmatch for (%s<%d>) <-%d", s->name, s->width, vw), line);
+    report_error_at(format_text("HC011:Bit length unmatch for (%s<%d>) <-%d", s->name, s->width, vw), line,
+                    near_name{s->name});
   }
   pop_linestack();
 }

@@ -1,7 +1,8 @@
 // VHDL expression printer: a direct, fully parenthesised rendering of an
-// elaborated tree, in the types of the dialect: std_logic_vector with the
-// Synopsys arithmetic packages by default, unsigned with numeric_std under
-// -ieee, comparisons as booleans under -vasy.
+// elaborated tree as the database holds it (the elaboration folds the
+// one-bit constants), in the types of the dialect: std_logic_vector with
+// the Synopsys arithmetic packages by default, unsigned with numeric_std
+// under -ieee, comparisons as booleans under -vasy.
 #include "writers/vhdl/expr.h"
 
 #include <cstdlib>
@@ -17,7 +18,6 @@
 #include "core/tree.h"
 #include "core/widths.h"
 #include "writers/common/emit.h"
-#include "writers/common/folds.h"
 #include "writers/common/header.h"
 #include "writers/vhdl/names.h"
 
@@ -66,12 +66,9 @@ bool plain_binary(tree_node* e, infix_form& form) {
   const char* comparison_open = vasy() ? "(" : "(to_std_logic(";
   const char* comparison_close = vasy() ? ")" : "))";
   switch (op->opcode) {
-    case OROP:
-    case ANDOP:
-    case XOROP:
-      if (folded_logic(e)) return false;
-      form = {"(", op->opcode == OROP ? " or " : op->opcode == ANDOP ? " and " : " xor ", ")"};
-      return true;
+    case OROP: form = {"(", " or ", ")"}; return true;
+    case ANDOP: form = {"(", " and ", ")"}; return true;
+    case XOROP: form = {"(", " xor ", ")"}; return true;
     case OP_MUL: form = {"(", " * ", ")"}; return true;
     case OP_ADD: form = {"(", " + ", ")"}; return true;
     case OP_SUB: form = {"(", " - ", ")"}; return true;
@@ -277,11 +274,9 @@ void print_operator(writer_context& w, tree_node* e) {
     case ANDOP:
     case XOROP:
       if (!x || !y) break;
-      if (tree_node* folded = folded_logic(e)) return print_node(w, folded);
       return print_infix(w, x, op->opcode == OROP ? " or " : op->opcode == ANDOP ? " and " : " xor ", y);
     case NOTOP:
       if (!x) break;
-      if (tree_node* folded = folded_logic(e)) return print_node(w, folded);
       emit_text(w, " not ");
       return print_node(w, x);
     case OP_MUL:

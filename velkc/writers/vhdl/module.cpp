@@ -2,8 +2,6 @@
 // and constant declarations, and the passes over the module's symbols.
 #include "writers/vhdl/module.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 
@@ -30,30 +28,6 @@ constexpr const char* writer_source = "gen_vhdl";
 constexpr const char* header_form = "\n--%s\n";
 
 tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
-
-// The -split file of the module being written, removed when the run ends
-// before the module is complete (a fatal error in the middle of it ends the
-// process), so that no partial file passes for the module's text.
-std::string& unfinished_file() {
-  static std::string path;
-  return path;
-}
-
-void remove_unfinished_file() {
-  if (!unfinished_file().empty()) std::remove(unfinished_file().c_str());
-}
-
-class unfinished_guard {
- public:
-  explicit unfinished_guard(const std::string& path) {
-    static bool registered = std::atexit(remove_unfinished_file) == 0;
-    (void)registered;
-    unfinished_file() = path;
-  }
-  unfinished_guard(const unfinished_guard&) = delete;
-  unfinished_guard& operator=(const unfinished_guard&) = delete;
-  ~unfinished_guard() { unfinished_file().clear(); }
-};
 
 std::string range_text(const symbol_entry* s) {
   return format_text("%s(%lld downto %d)", vhdl_vector_type(), static_cast<long long>(s->lsb) + s->width - 1, s->lsb);
@@ -141,15 +115,15 @@ int write_module_text(writer_context& w) {
   if (error_flag) return -1;
 
   if (debug_flag) report_revision_line(writer_source);
+  // Like every output, the file replaces an older one only when the whole
+  // run succeeds: a fatal error in the middle of the module leaves none.
   split_file file(w);
-  std::string file_name = split_file_name(module->name, ".vhdl");
-  if (opts().opt_split) file.open(file_name, "HC009:Could not open output file");
-  unfinished_guard unfinished(opts().opt_split ? file_name : std::string());
+  if (opts().opt_split) file.open(split_file_name(module->name, ".vhdl"), "HC009:Could not open output file");
   print_header_comment(w, header_form);
   if (debug_flag) report_revision_line(writer_source);
 
   if (view.is_simulation) {
-    report_warningf("HI075:Skipping simulation module (%s)", module->name);
+    report_warning(format_text("HI075:Skipping simulation module (%s)", module->name), near_name{module->name});
     file.close();
     return 0;
   }

@@ -51,8 +51,8 @@ void print_reset_value(writer_context& w, const symbol_entry* r) {
 }
 
 void warn_always_true(const symbol_entry* r, const tree_node* term) {
-  near_text = r->name;
-  report_warning_at(format_text("HW073:Register has always true assetion condition (%s)", r->name), term->line);
+  report_warning_at(format_text("HW073:Register has always true assetion condition (%s)", r->name), term->line,
+                    near_name{r->name});
 }
 
 // The guarded terms of a register, newest first, as an if/elsif chain; an
@@ -162,10 +162,9 @@ void check_memory_data(const symbol_entry* m, tree_node* term) {
   int dw = expr_width(data);
   if (dw == m->width) return;
   push_linestack(term);
-  near_text = m->name;
   fatal_flag = 1;
   report_error_at(format_text("HC011:Bit length unmatch for (%s<%d>) <-%d", m->name, m->width, dw),
-                  data && data->kind == NODE_OP ? data->line : term->line);
+                  data && data->kind == NODE_OP ? data->line : term->line, near_name{m->name});
   pop_linestack();
 }
 
