@@ -165,6 +165,7 @@ TEST_F(vhdl_module_test, register_process_examples) {
        " end process;\n"},
   };
   for (const example& e : examples) {
+    TearDown();  // each example on a fresh database
     SetUp();
     edit_options().opt_sync_res = e.synchronous;
     tree_node* node = nullptr;
@@ -173,9 +174,7 @@ TEST_F(vhdl_module_test, register_process_examples) {
     std::string text = write_vhdl(node);
     EXPECT_EQ(process_of(text), e.process) << text;
     EXPECT_EQ(ghdl_verdict(text, "m"), "");
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(vhdl_module_test, register_process_forms_and_levels) {
@@ -210,6 +209,7 @@ TEST_F(vhdl_module_test, register_process_forms_and_levels) {
        "    r <= \"0000\";\n  else     r <= a;\n  end if;\n end if;\n end process;\n"},
   };
   for (const form_case& c : cases) {
+    TearDown();  // each case on a fresh database
     SetUp();
     edit_options().opt_sync_res = c.options & 1;
     edit_options().opt_unclocked_fixreg = (c.options >> 1) & 1;
@@ -222,9 +222,7 @@ TEST_F(vhdl_module_test, register_process_forms_and_levels) {
     std::string text = write_vhdl(node);
     EXPECT_EQ(process_of(text), c.process) << c.name << "\n" << text;
     EXPECT_EQ(ghdl_verdict(text, "m"), "") << c.name;
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(vhdl_module_test, always_true_register_terms_are_warned_of) {

@@ -164,21 +164,24 @@ void write_clock_or_reset_binding(writer_context& w, const symbol_entry* instanc
 }
 
 void write_generic_map(writer_context& w, const symbol_entry* instance) {
-  std::vector<tree_node*> bindings = chain_elements(instance->definition, OP_LIST);
-  if (bindings.empty()) return;
-  emit_text(w, "generic map( \n    ");
-  bool first = true;
-  for (tree_node* b : bindings) {
+  // " NAME => value " for each binding: an integer, or a string literal with
+  // its quotes.
+  std::vector<std::string> maps;
+  for (tree_node* b : chain_elements(instance->definition, OP_LIST)) {
     symbol_entry* parameter = as_symbol(arg(b, 0));
     tree_node* value = arg(b, 1);
     if (!parameter || !value) continue;
-    if (!first) emit_text(w, ", \n    ");
-    first = false;
     std::string name = vhdl_declared_name(parameter->name);
     if (is_opcode(b, PARAM_STR) && value->kind == NODE_STRING)
-      emit(w, " %s => %s ", name.c_str(), vhdl_string_text(as_string(value)->text).c_str());
+      maps.push_back(" " + name + " => " + vhdl_string_text(as_string(value)->text) + " ");
     else if (is_const(value))
-      emit(w, " %s => %d ", name.c_str(), eval_int(value));
+      maps.push_back(format_text(" %s => %d ", name.c_str(), eval_int(value)));
+  }
+  if (maps.empty()) return;
+  emit_text(w, "generic map( \n    ");
+  for (size_t i = 0; i < maps.size(); ++i) {
+    if (i) emit_text(w, ", \n    ");
+    emit_text(w, maps[i]);
   }
   emit_text(w, " )\n    ");
 }

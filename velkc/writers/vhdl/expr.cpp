@@ -146,14 +146,13 @@ void print_concatenation(writer_context& w, tree_node* e) {
     }
     return;
   }
-  if (op->count == 2) {
-    tree_node* x = op->operands[0];
-    tree_node* y = op->operands[1];
-    if (int_const(x) || int_const(y)) refuse(e, concat_refusal);
-    print_node(w, x);
-    emit_text(w, " & ");
-    print_node(w, y);
-  }
+  if (op->count != 2) internal_fault();
+  tree_node* x = op->operands[0];
+  tree_node* y = op->operands[1];
+  if (int_const(x) || int_const(y)) refuse(e, concat_refusal);
+  print_node(w, x);
+  emit_text(w, " & ");
+  print_node(w, y);
 }
 
 void print_select(writer_context& w, tree_node* e) {
