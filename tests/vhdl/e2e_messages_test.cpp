@@ -85,6 +85,14 @@ const message_case message_cases[] = {
      "      a;\n"
      "}\n",
      {"-vhdl"}, 0, "t.velk:4:HW074:Warning: bit length unmatch for (q<4>) <- 8 near (q)"},  // the addition's line
+    {"register of a module without the reset it names",
+     "declare m interface { input d[4]; input .attribute(.clock) clk; output q[4]; }\n"
+     "module m {\n"
+     "  reg .attribute(.clock = clk) r[4] = 0;\n"
+     "  r := d;\n"
+     "  q = r;\n"
+     "}\n",
+     {"-vhdl"}, 1, "t.velk:3:HB008:Reset Name p_reset is used unexpectedly near (r)"},
     {"simulation module",
      "declare sim simulation { input a; }\n"
      "module sim {\n"
