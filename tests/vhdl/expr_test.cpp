@@ -104,6 +104,11 @@ TEST_F(vhdl_expr_test, vasy_prints_comparisons_as_booleans) {
   EXPECT_EQ(written([a] { print_vhdl_condition(ctx(), op(LT, {a, a}), "='1'"); }), "((a < a))");
   symbol_entry* g = local("g", SYM_INPUT);
   EXPECT_EQ(written([g] { print_vhdl_condition(ctx(), g, "='1'"); }), "(g)='1'");
+  // A comparison inside a guard (a state test within an outer state's):
+  // boolean operators over it, every other operand tested against '1'.
+  tree_node* nested = op(ANDOP, {op(NOTOP, {op(EQ, {a, a})}), op(NOTOP, {g})});
+  EXPECT_EQ(written([nested] { print_vhdl_condition(ctx(), nested, "='1'"); }),
+            "((( not (a = a)) and (( not g) = '1')))");
 }
 
 TEST_F(vhdl_expr_test, logical_operands_of_different_widths_are_widened) {

@@ -480,12 +480,72 @@ void print_vhdl_fill(writer_context& w, char digit, int width) {
   emit_text(w, "\"");
 }
 
+namespace {
+
+bool holds_comparison(tree_node* e) {
+  bool found = false;
+  walk_operators(e, [&found](tree_node* n) {
+    found = found || comparison_op(n) != 0;
+    return !found;
+  });
+  return found;
+}
+
+// A condition under -vasy that holds a comparison, which is a boolean there:
+// the logic operators over it are the boolean ones, and every other operand
+// is tested against '1'.
+void print_boolean(writer_context& w, tree_node* e) {
+  if (comparison_op(e) || !holds_comparison(e)) {
+    if (comparison_op(e)) {
+      print_node(w, e);
+      return;
+    }
+    emit_text(w, "(");
+    print_node(w, e);
+    emit_text(w, " = '1')");
+    return;
+  }
+  print_vhdl_xref(w, e);
+  tree_node* x = arg(e, 0);
+  tree_node* y = arg(e, 1);
+  switch (as_op(e)->opcode) {
+    case NOTOP:
+      emit_text(w, "( not ");
+      print_boolean(w, x);
+      emit_text(w, ")");
+      return;
+    case OROP:
+    case ANDOP:
+    case XOROP:
+      if (!x || !y) break;
+      emit_text(w, "(");
+      print_boolean(w, x);
+      emit_text(w, is_opcode(e, OROP) ? " or " : is_opcode(e, ANDOP) ? " and " : " xor ");
+      print_boolean(w, y);
+      emit_text(w, ")");
+      return;
+    default:
+      break;
+  }
+  // A comparison inside any other operator has no value under -vasy.
+  internal_fault();
+}
+
+}  // namespace
+
 void print_vhdl_condition(writer_context& w, tree_node* guard, const char* is_one) {
+  check_node(guard);
+  // Under -vasy a comparison is a boolean, which is the test itself.
+  if (vasy() && holds_comparison(guard)) {
+    emit_text(w, "(");
+    print_boolean(w, guard);
+    emit_text(w, ")");
+    return;
+  }
   emit_text(w, "(");
   print_vhdl_expr(w, guard, const_one);
   emit_text(w, ")");
-  // Under -vasy a comparison is printed as a boolean, which is the test.
-  if (!(vasy() && comparison_op(guard))) emit_text(w, is_one);
+  emit_text(w, is_one);
 }
 
 void print_vhdl_resized(writer_context& w, tree_node* value, int width) {
