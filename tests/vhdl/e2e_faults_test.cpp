@@ -74,6 +74,13 @@ const fault_case fault_cases[] = {
      "declare t { input a[4], b[4]; output q; }\n"
      "module t { if (a < b) q = 1; else q = 0; }\n",
      {"-vasy"}, "t", " <= '1' when ((a < b))\n"},
+    {"comparison inside a guard under -vasy",
+     "declare t { input go; output q; }\n"
+     "module t {\n  state_name IDLE, RUN;\n  first_state IDLE;\n"
+     "  state IDLE if (go) goto RUN;\n"
+     "  state RUN {\n    par {\n      state_name P0, P1;\n      state P0 goto P1;\n      state P1 { q = 1; goto P0; }\n"
+     "    }\n  }\n}\n",
+     {"-vasy"}, "t", " <= '1' when (((v_reg_4 = v_state_v_reg_4_P0) and (v_net_3 = '1')))\n"},
     {"addition resized to its net",
      "declare t { input a[4], b[8]; output q[4]; }\n"
      "module t { q = b + a; }\n",
