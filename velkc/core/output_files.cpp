@@ -139,29 +139,32 @@ FILE* open_output_file(const std::string& target, const char* mode) {
   std::string name = directory_of(path) + "/." + base_of(path) + ".XXXXXX";
   char* temporary = ::strdup(name.c_str());
   if (!temporary) return nullptr;
+  // On the list before the file exists: mkstemp fills in the name the
+  // record holds, so a signal at any moment finds the file to remove.
+  pending_file* record = new pending_file{temporary, path, pending.load()};
+  pending.store(record);
   int fd = ::mkstemp(temporary);
-  if (fd < 0) {
+  FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mode);
+  if (!file) {
     int error = errno;
-    std::free(temporary);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(temporary);
+    }
+    pending.store(record->next);
+    release(record);
     errno = error;
     return nullptr;
   }
   ::fchmod(fd, default_file_mode());
-  FILE* file = ::fdopen(fd, mode);
-  if (!file) {
-    int error = errno;
-    ::close(fd);
-    ::unlink(temporary);
-    std::free(temporary);
-    errno = error;
-    return nullptr;
-  }
-  pending.store(new pending_file{temporary, path, pending.load()});
   return file;
 }
 
 bool commit_output_files(std::string& failed_target) {
-  std::vector<pending_file*> files = take_pending();
+  // The records stay on the list while the files are renamed: a signal in
+  // between still finds the temporaries not yet in place.
+  std::vector<pending_file*> files;
+  for (pending_file* p = pending.load(); p; p = p->next) files.insert(files.begin(), p);
   bool ok = true;
   for (pending_file* p : files) {
     if (ok && ::rename(p->temporary, p->target.c_str()) != 0) {
@@ -169,8 +172,8 @@ bool commit_output_files(std::string& failed_target) {
       failed_target = p->target;
     }
     if (!ok) ::unlink(p->temporary);
-    release(p);
   }
+  for (pending_file* p : take_pending()) release(p);
   return ok;
 }
 

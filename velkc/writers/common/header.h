@@ -12,6 +12,10 @@ struct writer_context;
 // The header comment of generated text in the given form (one %s).
 void print_header_comment(writer_context& w, const char* form);
 
+// The header text built like the run's output header, for the time of
+// writing rather than the start of the run (the SystemC closing comment).
+std::string closing_header_text();
+
 // The identification line of a writer's source, reported under -d.
 void report_revision_line(const char* source_name);
 
