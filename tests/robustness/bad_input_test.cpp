@@ -17,6 +17,7 @@ namespace {
 
 constexpr int ten_megabytes = 10 * 1024 * 1024;
 constexpr int one_megabyte = 1024 * 1024;
+constexpr int eight_megabytes = 8 * one_megabyte;
 constexpr int deep = 100000;
 constexpr int nested_ifs = 6000;
 constexpr int million_bits = 1000000;
@@ -85,6 +86,20 @@ const std::vector<bad_input> cases = {
      "in.velk:3:L8018:Constant width too large (at most 16777216 bits)"},
     {"MegabyteIdentifier", [] { return header + "  y = " + std::string(one_megabyte, 'x') + ";\n}\n"; }, 0, "", 1,
      "in.velk:3:L8008:Undefined symbol near (xxxx"},
+    // One long lexeme each, scanned in time linear in its length (a scan that
+    // went back over it would take tens of seconds here); the name after it
+    // is reported on its own line.
+    {"EightMegabyteIdentifier", [] { return header + "  y = " + std::string(eight_megabytes, 'x') + ";\n}\n"; },
+     0, "", 1, "in.velk:3:L8008:Undefined symbol near (xxxx"},
+    {"EightMegabyteString",
+     [] { return "param_str S = \"" + std::string(eight_megabytes, 's') + "\";\n" + header + "  y = nosuch;\n}\n"; },
+     0, "", 1, "in.velk:4:L8008:Undefined symbol near (nosuch)"},
+    {"EightMegabyteLineComment",
+     [] { return header + "  // " + std::string(eight_megabytes, 'c') + "\n  y = nosuch;\n}\n"; }, 0, "", 1,
+     "in.velk:4:L8008:Undefined symbol near (nosuch)"},
+    {"EightMegabyteBlockCommentOnOneLine",
+     [] { return header + "  /* " + std::string(eight_megabytes, 'c') + " */ y = nosuch;\n}\n"; }, 0, "", 1,
+     "in.velk:3:L8008:Undefined symbol near (nosuch)"},
     {"EndsInsideComment", [] { return header + "  y = a;\n}\n/* the end is lost\n\n"; }, 1,
      "in.velk:5:P0017:Unclosed comment", 1, "in.velk:5:L8020:Unclosed comment near (/*)"},
     {"EndsInsideString", [] { return "param_str S = \"never closed\n\n"; }, 0, "", 1,
