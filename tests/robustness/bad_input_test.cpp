@@ -17,6 +17,7 @@ namespace {
 
 constexpr int ten_megabytes = 10 * 1024 * 1024;
 constexpr int one_megabyte = 1024 * 1024;
+constexpr int four_megabytes = 4 * one_megabyte;
 constexpr int eight_megabytes = 8 * one_megabyte;
 constexpr int deep = 100000;
 constexpr int nested_ifs = 6000;
@@ -100,6 +101,16 @@ const std::vector<bad_input> cases = {
     {"EightMegabyteBlockCommentOnOneLine",
      [] { return header + "  /* " + std::string(eight_megabytes, 'c') + " */ y = nosuch;\n}\n"; }, 0, "", 1,
      "in.velk:3:L8008:Undefined symbol near (nosuch)"},
+    // A marker naming a file of zero bytes, then the real one; zero bytes
+    // after a marker's name are ignored with the rest of its line.
+    {"ZeroBytesInMarkerName",
+     [] {
+       return header + "#  1  \"" + std::string(four_megabytes, '\0') + "\"\n#  9  \"in.velk\"\n  y = nosuch;\n}\n";
+     },
+     0, "", 1, "in.velk:9:L8008:Undefined symbol near (nosuch)"},
+    {"ZeroBytesAfterMarkerName",
+     [] { return header + "#  7  \"in.velk\"" + std::string(four_megabytes, '\0') + "\n  y = nosuch;\n}\n"; }, 0, "",
+     1, "in.velk:7:L8008:Undefined symbol near (nosuch)"},
     {"EndsInsideComment", [] { return header + "  y = a;\n}\n/* the end is lost\n\n"; }, 1,
      "in.velk:5:P0017:Unclosed comment", 1, "in.velk:5:L8020:Unclosed comment near (/*)"},
     {"EndsInsideString", [] { return "param_str S = \"never closed\n\n"; }, 0, "", 1,
