@@ -101,6 +101,9 @@ const std::vector<bad_input> cases = {
     {"EightMegabyteBlockCommentOnOneLine",
      [] { return header + "  /* " + std::string(eight_megabytes, 'c') + " */ y = nosuch;\n}\n"; }, 0, "", 1,
      "in.velk:3:L8008:Undefined symbol near (nosuch)"},
+    {"ZeroBytesInLineComment",
+     [] { return header + "  //" + std::string(four_megabytes, '\0') + "\n  y = nosuch;\n}\n"; }, 0, "", 1,
+     "in.velk:4:L8008:Undefined symbol near (nosuch)"},
     // A marker naming a file of zero bytes, then the real one; zero bytes
     // after a marker's name are ignored with the rest of its line.
     {"ZeroBytesInMarkerName",
@@ -168,6 +171,45 @@ TEST_P(BadInput, ClearMessageStatusAndNoOutputLeftBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<bad_input>& info) { return info.param.name; });
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Lexemes that look as if they begin but never end on their line: "//" on
+// a last line without a newline, a marker's tail there, "<" without ">" in
+// an include. Each is found out once per line, not again at every following
+// character. velkpp ends its text with a newline, which would make the "//"
+// a comment, so velkc reads the sources itself.
+TEST(BadInput, LexemesThatNeverEndOnTheirLine) {
+  std::string dir = make_temp_dir();
+  const std::string slashes(four_megabytes, '/');
+  write_file(dir + "/slashes.velk", header + "  y = a;\n}\n" + slashes);
+  run_result pp = run_program({VELKPP_PATH, "slashes.velk"}, "", dir);
+  EXPECT_EQ(pp.status, 0) << pp.err.substr(0, 2000);
+  EXPECT_EQ(pp.out, "\n#  1  \"slashes.velk\"\n" + header + "  y = a;\n}\n" + slashes + "\n");
+
+  // After a marker without a file name every "/" is an unknown character,
+  // and so is every character after a marker's name on the last line.
+  const int count = 65536;
+  write_file(dir + "/marker.velk", header + "#\n" + std::string(count, '/'));
+  run_result c = run_program({VELKC_PATH, "-f", "marker.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(occurrences(c.err, "marker.velk:4:L8009:Unknown character near (/)\n"), count);
+  write_file(dir + "/tail.velk", header + "#  1  \"tail.velk\"" + std::string(count, 't'));
+  c = run_program({VELKC_PATH, "-f", "tail.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(occurrences(c.err, "tail.velk:0:L8009:Unknown character near (t)\n"), count);
+  EXPECT_FALSE(exists(dir + "/out.v"));
+
+  const std::string angles(four_megabytes, '<');
+  write_file(dir + "/angles.velk", "#include " + angles + "\n");
+  pp = run_program({VELKPP_PATH, "angles.velk"}, "", dir);
+  EXPECT_EQ(pp.status, 0) << pp.err.substr(0, 2000);
+  EXPECT_EQ(pp.out, "\n#  1  \"angles.velk\"\n " + angles + "\n\n");
+}
 
 TEST(BadInput, InputThatCannotBeRead) {
   std::string dir = make_temp_dir();
