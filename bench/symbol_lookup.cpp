@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics.h"
-#include "settings.h"
-#include "symbols.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
 
 namespace {
 

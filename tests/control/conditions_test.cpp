@@ -134,7 +134,7 @@ TEST_F(conditions, an_if_on_a_one_bit_signal_tests_it_against_zero) {
 }
 
 TEST_F(conditions, constant_conditions) {
-  opt_verbose = 1;
+  edit_options().opt_verbose = 1;
   symbol_entry* y1 = wire("y1");
   symbol_entry* y2 = wire("y2");
   symbol_entry* y3 = wire("y3");
@@ -152,7 +152,7 @@ TEST_F(conditions, constant_conditions) {
 
   // The one-bit literal 0 is no integer constant: the branch stays, under a
   // generated net that is always 0.
-  opt_verbose = 0;
+  edit_options().opt_verbose = 0;
   symbol_entry* y4 = wire("y4");
   lower_stmt(make_node(IF, {bits("0"), set_one(y4)}), const_one);
   tree_node* guard = only_guard(y4);

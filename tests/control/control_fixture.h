@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "../database/database_fixture.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "net_checks.h"
-#include "state_machines.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/net_checks.h"
+#include "core/state_machines.h"
 
 class control_test : public database_test {
  protected:
   void SetUp() override {
     database_test::SetUp();
-    opt_gray = 0;
-    out_vhdl = 0;
-    opt_sel = 0;
-    opt_sc_hook = 0;
-    opt_scond = 0;
-    opt_regreport = 0;
+    edit_options().opt_gray = 0;
+    edit_options().out_vhdl = 0;
+    edit_options().opt_sel = 0;
+    edit_options().opt_sc_hook = 0;
+    edit_options().opt_scond = 0;
+    edit_options().opt_regreport = 0;
     cur_state_machine = nullptr;
     state_count = 0;
     machine_owns_states = 0;

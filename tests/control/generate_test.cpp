@@ -13,14 +13,16 @@ class generation : public control_test {
  protected:
   void SetUp() override {
     control_test::SetUp();
-    out_verilog = 0;
-    opt_regreport = 0;
+    edit_options().out_verilog = 0;
+    select_outputs();
+    edit_options().opt_regreport = 0;
     time_used = 0;
     module = toplevel("M", SYM_MODULE);
     module->declaration = make_node(OP_PAIR, {nullptr, nullptr, nullptr, module});
   }
   void TearDown() override {
-    out_verilog = 1;
+    edit_options().out_verilog = 1;
+    select_outputs();
     time_used = 0;
     control_test::TearDown();
   }
@@ -113,7 +115,7 @@ TEST_F(generation, a_velk_module_needs_a_declare_block) {
   // SFL input generates it all the same.
   database_test::TearDown();
   database_test::SetUp();
-  velk_input = 0;
+  edit_options().velk_input = 0;
   module = toplevel("N", SYM_MODULE);
   EXPECT_EQ(generate_module(module_node({}, {}), const_one), 0);
   EXPECT_EQ(messages(), "");
@@ -122,14 +124,15 @@ TEST_F(generation, a_velk_module_needs_a_declare_block) {
 TEST_F(generation, a_second_definition_is_reported_and_not_written) {
   tree_node* node = module_node({}, {});
   EXPECT_EQ(generate_module(node, const_one), 0);
-  out_verilog = 1;  // a writer would report that it is not available
+  edit_options().out_verilog = 1;  // a writer would report that it is not available
+  select_outputs();
   cur_line = 9;
   EXPECT_EQ(generate_module(node, const_one), -1);
   EXPECT_EQ(messages(), "top.velk:9:AA097:module redefined near (M)\n");
 }
 
 TEST_F(generation, register_report_counts_in_64_bits_without_the_time_counter) {
-  opt_regreport = 1;
+  edit_options().opt_regreport = 1;
   time_used = 1;
   symbol_entry* r8 = local("r8", SYM_REG, 8);
   symbol_entry* r1 = local("r1", SYM_REG_INIT, 1);
@@ -157,11 +160,11 @@ TEST_F(generation, register_report_counts_in_64_bits_without_the_time_counter) {
 }
 
 TEST_F(generation, verbose_lines_and_the_interface_note) {
-  opt_verbose = 1;
+  edit_options().opt_verbose = 1;
   module->flags |= FLAG_INTERFACE;
   cur_line = 4;
   EXPECT_EQ(generate_module(module_node({}, {}), const_one), 0);
-  opt_verbose = 0;
+  edit_options().opt_verbose = 0;
   EXPECT_EQ(messages(),
             "top.velk:4:AI115:module sentence for <interface> module near ()\n"
             "Generating MODULE(M)\n"
@@ -193,14 +196,14 @@ TEST_F(generation, submodule_clock_and_reset_nets_are_connected) {
 }
 
 TEST_F(generation, a_missing_clock_is_reported_for_the_first_net) {
-  std::string saved = clock_name;
-  clock_name = "no_clock";
+  std::string saved = edit_options().clock_name;
+  edit_options().clock_name = "no_clock";
   symbol_entry* clock_net = local("_u_no_clock", SYM_WIRE);
   clock_net->flags = FLAG_SUB_CLOCK;
   clock_net->line = 6;
   cur_line = 8;
   int result = generate_module(module_node({}, {}), const_one);
-  clock_name = saved;
+  edit_options().clock_name = saved;
   EXPECT_EQ(result, -1);
   EXPECT_EQ(messages(), "top.velk:8:AA116:clock_name is not defined for _u_no_clock near (M)\n");
 }

@@ -65,7 +65,7 @@ TEST_F(net_checks, clock_and_reset_are_never_unused_and_made_names_are_not_unuse
 }
 
 TEST_F(net_checks, verbose_counts_a_read_in_any_definition_and_names_each_symbol) {
-  opt_verbose = 1;
+  edit_options().opt_verbose = 1;
   symbol_entry* i = declared("i", SYM_INPUT, 2);
   symbol_entry* j = declared("j", SYM_INPUT, 3, FLAG_DECLARED | FLAG_REFERENCED);
   symbol_entry* w = declared("w", SYM_WIRE, 4);

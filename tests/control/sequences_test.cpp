@@ -217,14 +217,14 @@ TEST_F(sequences, control_terminal_behaviour_and_activation) {
 // Under -sc_hook each control construct leaves a record for the SystemC
 // writer: the one term of an anonymous simulation net.
 TEST_F(sequences, hook_records_under_sc_hook) {
-  opt_sc_hook = 1;
+  edit_options().opt_sc_hook = 1;
   symbol_entry* g = declared("g", SYM_INPUT);
   symbol_entry* p = declared("p", SYM_PROC);
   lower_stmt(make_node(PROCNAME, {p, nullptr}), const_one);
   lower_stmt(make_node(FUNC, {f, nullptr}), g);
   lower_stmt(make_node(PROCDEF, {p, nullptr}), const_one);
   lower_stmt(make_node(PROC, {p, nullptr}), g);
-  opt_sc_hook = 0;
+  edit_options().opt_sc_hook = 0;
   std::vector<std::string> hooks;
   for (symbol_entry* e = local_symbols; e; e = e->next) {
     if (e->sym_class != SYM_SIM_NET) continue;

@@ -76,7 +76,7 @@ TEST_F(state_machines, codes_and_widths_binary_and_gray) {
     state_count = 0;
     reg = temp_symbol(SYM_REG_INIT);
     as_op(cur_state_machine)->operands[MACHINE_REGISTER] = reg;
-    opt_gray = r.gray;
+    edit_options().opt_gray = r.gray;
     std::vector<std::string> names;
     for (size_t i = 0; i < r.codes.size(); ++i) names.push_back("S" + std::to_string(i));
     std::vector<symbol_entry*> states = declare(names);
@@ -108,13 +108,15 @@ TEST_F(state_machines, first_state_is_the_reset_value) {
 }
 
 TEST_F(state_machines, constant_names_under_vhdl_output_and_in_stages) {
-  out_vhdl = 1;
+  edit_options().out_vhdl = 1;
+  select_outputs();
   std::vector<symbol_entry*> states = declare({"IDLE"});
   EXPECT_EQ(std::string(states[0]->name), std::string("_state_v") + reg->name + "_IDLE");
 
   // A stage keeps its states in its own record, named after the stage and
   // the segment.
-  out_vhdl = 0;
+  edit_options().out_vhdl = 0;
+  select_outputs();
   machine_owns_states = 0;
   symbol_entry* stage = local("P", SYM_STAGE);
   stage->definition = make_node(OP_PAIR, {temp_symbol(SYM_REG_INIT), nullptr, nullptr});

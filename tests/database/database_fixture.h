@@ -9,13 +9,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "settings.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
-#include "widths.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "core/widths.h"
+#include "writers/writers.h"
 
 class database_test : public ::testing::Test {
  protected:
@@ -26,9 +27,8 @@ class database_test : public ::testing::Test {
     error_flag = 0;
     fatal_flag = 0;
     debug_flag = 0;
-    velk_input = 1;
-    opt_verbose = 0;
-    opt_check_hiz = 0;
+    edit_options() = {};
+    select_outputs();
     toplevel_flag = 0;
     cur_line = 1;
     cur_file = intern_file_name("top.velk");
@@ -45,6 +45,9 @@ class database_test : public ::testing::Test {
     std::fclose(capture_);
     std::free(buffer_);
   }
+
+  // Makes the output rows of the run follow the options as they are now.
+  static void select_outputs() { select_output_targets(choose_output_targets(opts())); }
 
   // Everything reported since the test began.
   std::string messages() {

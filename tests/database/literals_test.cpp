@@ -134,7 +134,7 @@ TEST_F(literals, resize_of_integers_notes_truncation_only_under_verbose) {
   EXPECT_EQ(text_of(resize_constant(num(-1), 4)), "1111");
   EXPECT_EQ(messages(), "");
 
-  opt_verbose = 1;
+  edit_options().opt_verbose = 1;
   cur_line = 12;
   EXPECT_EQ(text_of(resize_constant(num(300), 8)), "00101100");
   EXPECT_EQ(text_of(resize_constant(num(-1), 4)), "1111");

@@ -192,8 +192,8 @@ TEST_F(symbols, clock_and_reset_inputs) {
   ASSERT_NE(cur_reset, nullptr);
   EXPECT_EQ(local_symbols, cur_reset);  // the reset stands first
   EXPECT_EQ(cur_reset->next, cur_clock);
-  EXPECT_STREQ(cur_reset->name, reset_name.c_str());
-  EXPECT_STREQ(cur_clock->name, clock_name.c_str());
+  EXPECT_STREQ(cur_reset->name, edit_options().reset_name.c_str());
+  EXPECT_STREQ(cur_clock->name, edit_options().clock_name.c_str());
   for (symbol_entry* s : {cur_reset, cur_clock}) {
     EXPECT_EQ(s->sym_class, SYM_INPUT);
     EXPECT_EQ(s->width, 1);

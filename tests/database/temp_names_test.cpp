@@ -15,7 +15,6 @@ TEST_F(temporaries, numbering_starts_at_zero_and_keeps_rising_across_modules) {
   EXPECT_STREQ(n0->name, "_net_0");
   EXPECT_STREQ(n1->name, "_net_1");
   EXPECT_STREQ(r2->name, "_reg_2");
-  EXPECT_EQ(name_buffer, "_reg_2");
 
   EXPECT_EQ(n0->sym_class, SYM_WIRE);
   EXPECT_EQ(n0->width, 1);

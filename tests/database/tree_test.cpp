@@ -39,9 +39,31 @@ TEST_F(trees, make_node_folds_logic_operators_against_the_shared_constants) {
       {"1 ^ 1", XOROP, {const_one, const_one}, const_zero},
       {"~1", NOTOP, {bits("1")}, const_zero},
       {"~0", NOTOP, {const_zero}, const_one},
+      {"~~x", NOTOP, {op(NOTOP, {x})}, x},
   };
   for (const fold_case& c : cases)
     EXPECT_EQ(make_node(c.opcode, static_cast<int>(c.operands.size()), c.operands.data()), c.expected) << c.what;
+}
+
+// A copy whose operands were replaced folds again by the same rules.
+TEST_F(trees, resimplify_folds_an_operator_built_without_folding) {
+  make_node(NOP, {});
+  tree_node* x = local("x");
+  auto raw = [](int opcode, std::vector<tree_node*> operands) {
+    op_node* n = as_op(make_node(OP_PAIR, static_cast<int>(operands.size()), operands.data()));
+    n->opcode = opcode;
+    return static_cast<tree_node*>(n);
+  };
+  EXPECT_EQ(resimplify(raw(ANDOP, {bits("1"), x})), x);
+  EXPECT_EQ(resimplify(raw(OROP, {x, bits("1")})), const_one);
+  EXPECT_EQ(resimplify(raw(NOTOP, {raw(NOTOP, {x})})), x);
+  tree_node* inverted = resimplify(raw(XOROP, {x, bits("1")}));
+  ASSERT_TRUE(is_opcode(inverted, NOTOP));
+  EXPECT_EQ(operand(inverted, 0), x);
+  tree_node* kept = raw(ANDOP, {x, local("y")});
+  EXPECT_EQ(resimplify(kept), kept);
+  EXPECT_EQ(resimplify(x), x);
+  EXPECT_EQ(resimplify(nullptr), nullptr);
 }
 
 TEST_F(trees, make_node_keeps_what_does_not_fold) {
@@ -181,7 +203,7 @@ TEST_F(trees, walks_over_very_long_chains_do_not_recurse) {
     as_op(last)->operands[1] = bits("0");
     EXPECT_EQ(same_expr(copy, chain), 0);
   }
-  opt_check_hiz = 1;
+  edit_options().opt_check_hiz = 1;
   tree_node* deep = long_chain(OP_SEQ, long_chain_length, bits("1"));
   EXPECT_EQ(expr_has_z(deep), 0);
   tree_node* far = deep;
@@ -216,7 +238,7 @@ TEST_F(trees, z_tests) {
   EXPECT_EQ(expr_has_z(nested), 0);  // only direct operands without -check_hiz
   EXPECT_EQ(expr_has_z(ie(OP_ADD, {bits("Z"), num(1)})), 0);
   EXPECT_EQ(expr_has_z(nullptr), 0);
-  opt_check_hiz = 1;
+  edit_options().opt_check_hiz = 1;
   EXPECT_EQ(expr_has_z(nested), 1);
 }
 

@@ -1,7 +1,7 @@
 // Expression widths: the per-opcode rules, the errors reported at the line of
 // the faulty node, and the instance terminal nets they look up.
 #include "database_fixture.h"
-#include "instances.h"
+#include "core/instances.h"
 
 namespace {
 
@@ -113,7 +113,6 @@ TEST_F(widths, task_references) {
   tree_node* missing = op(REFTASK, {stage, other});
   EXPECT_EQ(expr_width(missing), 0);
   EXPECT_EQ(messages(), "top.velk:3:AA036:task name pipe.decode is not defined near ()\n");
-  EXPECT_EQ(name_buffer, "AA036:task name pipe.decode is not defined");
 }
 
 TEST_F(widths, struct_members_and_casts) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "driver/driver.h"
 #include "run_program.h"
-#include "settings.h"
+#include "core/options.h"
 
 namespace {
 
@@ -145,26 +145,26 @@ int settings_code(std::vector<std::string> args, int (*code)()) {
 }
 
 TEST(Options, LaterOptionsOverrideEarlierOnes) {
-  EXPECT_EXIT(std::exit(settings_code({"-O2", "-sim"}, [] { return opt_sim == 1 && opt_gray == 1 ? 3 : 4; })),
+  EXPECT_EXIT(std::exit(settings_code({"-O2", "-sim"}, [] { return edit_options().opt_sim == 1 && edit_options().opt_gray == 1 ? 3 : 4; })),
               ::testing::ExitedWithCode(3), "");
-  EXPECT_EXIT(std::exit(settings_code({"-sim", "-O2"}, [] { return opt_sim == 0 ? 3 : 4; })),
+  EXPECT_EXIT(std::exit(settings_code({"-sim", "-O2"}, [] { return edit_options().opt_sim == 0 ? 3 : 4; })),
               ::testing::ExitedWithCode(3), "");
   EXPECT_EXIT(std::exit(settings_code({"-vhdl", "-systemc"},
-                                      [] { return out_systemc && !out_vhdl && !out_verilog ? 3 : 4; })),
+                                      [] { return edit_options().out_systemc && !edit_options().out_vhdl && !edit_options().out_verilog ? 3 : 4; })),
               ::testing::ExitedWithCode(3), "");
   EXPECT_EXIT(std::exit(settings_code({"-systemc", "-verisim2"}, [] {
-                return out_verilog && opt_verisim && !out_systemc && !subclock_direct ? 3 : 4;
+                return edit_options().out_verilog && edit_options().opt_verisim && !edit_options().out_systemc && !edit_options().subclock_direct ? 3 : 4;
               })),
               ::testing::ExitedWithCode(3), "");
   EXPECT_EXIT(std::exit(settings_code({"-clock_name", "a", "-clock_name", "b"},
-                                      [] { return clock_name == "b" ? 3 : 4; })),
+                                      [] { return edit_options().clock_name == "b" ? 3 : 4; })),
               ::testing::ExitedWithCode(3), "");
   EXPECT_EXIT(std::exit(settings_code({"-vasy"}, [] {
-                return opt_vasy && out_vhdl && opt_sync_res && opt_binout && !out_verilog ? 3 : 4;
+                return edit_options().opt_vasy && edit_options().out_vhdl && edit_options().opt_sync_res && edit_options().opt_binout && !edit_options().out_verilog ? 3 : 4;
               })),
               ::testing::ExitedWithCode(3), "");
   EXPECT_EXIT(std::exit(settings_code({"-sc_trace_depth", "12abc", "-start_init", "x"},
-                                      [] { return sc_trace_depth == 12 && start_init == 0 ? 3 : 4; })),
+                                      [] { return edit_options().sc_trace_depth == 12 && edit_options().start_init == 0 ? 3 : 4; })),
               ::testing::ExitedWithCode(3), "");
 }
 

@@ -2,8 +2,8 @@
 // from an empty stack ends it before reading anything.
 #include <gtest/gtest.h>
 
-#include "diagnostics.h"
-#include "tree.h"
+#include "core/diagnostics.h"
+#include "core/tree.h"
 
 namespace {
 

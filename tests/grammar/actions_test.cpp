@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "diagnostics.h"
-#include "grammar_actions.h"
-#include "lower.h"
-#include "parse_helpers.h"
-#include "settings.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
+#include "core/diagnostics.h"
+#include "frontend/grammar_actions.h"
+#include "core/lower.h"
+#include "frontend/parse_helpers.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class GrammarActions : public ::testing::Test {
   void SetUp() override {
     error_flag = 0;
     fatal_flag = 0;
-    velk_input = 1;
+    edit_options().velk_input = 1;
     toplevel_flag = 1;
     cur_line = 1;
     cur_file = intern_file_name("t.sfl");
@@ -35,7 +36,7 @@ class GrammarActions : public ::testing::Test {
   }
 
   void TearDown() override {
-    velk_input = 1;
+    edit_options().velk_input = 1;
     info_stream = stderr;
     std::fclose(capture_);
     std::free(buffer_);
@@ -67,7 +68,7 @@ class GrammarActions : public ::testing::Test {
 };
 
 TEST_F(GrammarActions, SflRefusesElseAndKeepsConstantConditions) {
-  velk_input = 0;
+  edit_options().velk_input = 0;
   tree_node* action = op(NOP, {});
   EXPECT_FALSE(act_if(make_int_node(1), action, action, true).has_value());
   EXPECT_EQ(messages(), "t.sfl:1:Y9011:syntax error near ()\n");
@@ -78,7 +79,7 @@ TEST_F(GrammarActions, SflRefusesElseAndKeepsConstantConditions) {
 }
 
 TEST_F(GrammarActions, SflRefusesVelkOnlyConstructs) {
-  velk_input = 0;
+  edit_options().velk_input = 0;
   EXPECT_EQ(velk_only(op(NOP, {})), nullptr);
   tree_node* facilities = op(OP_SEQ, {nullptr, op(BUS, {nullptr})});
   EXPECT_EQ(act_alt_any(ALT, token_value::empty(), facilities, nullptr, nullptr), nullptr);
@@ -87,19 +88,19 @@ TEST_F(GrammarActions, SflRefusesVelkOnlyConstructs) {
 }
 
 TEST_F(GrammarActions, SflDeclarationWithoutTerminalsListsClockAndReset) {
-  velk_input = 0;
+  edit_options().velk_input = 0;
   symbol_entry* m = entry("m", SYM_MODULE);
   toplevel_flag = 0;
   action_result r = act_module_declaration(false, token_value::empty(), token_value::of_symbol(m), nullptr,
                                            nullptr, nullptr, nullptr);
   ASSERT_TRUE(r.has_value());
-  EXPECT_TRUE(lists(as_symbol_entry(m->value), clock_name.c_str()));
-  EXPECT_TRUE(lists(as_symbol_entry(m->value), reset_name.c_str()));
+  EXPECT_TRUE(lists(as_symbol_entry(m->value), edit_options().clock_name.c_str()));
+  EXPECT_TRUE(lists(as_symbol_entry(m->value), edit_options().reset_name.c_str()));
   EXPECT_EQ(messages(), "");
 }
 
 TEST_F(GrammarActions, SflModuleWithoutDeclareKeepsTheScannersClockAndReset) {
-  velk_input = 0;
+  edit_options().velk_input = 0;
   symbol_entry* m = entry("c", SYM_MODULE);
   // The SFL scanner makes the clock and reset at the circuit keyword.
   toplevel_flag = 0;
@@ -121,7 +122,7 @@ TEST_F(GrammarActions, SflModuleWithoutDeclareKeepsTheScannersClockAndReset) {
 }
 
 TEST_F(GrammarActions, SflDescriptionsThatOnlyVelkHasAreLoweredThenRefused) {
-  velk_input = 0;
+  edit_options().velk_input = 0;
   lower_description(op(PARAM_INT, {nullptr}), true);
   lower_description(op(DECLARE, {nullptr, nullptr}), false);
   EXPECT_EQ(messages(), "t.sfl:1:Y9003:syntax error near ()\n");
@@ -229,7 +230,8 @@ TEST_F(GrammarActions, RegistersTakeTheClockOfTheModuleBeingRead) {
   EXPECT_EQ(member->clock, m_clock);
   EXPECT_EQ(member->reset, m_reset);
 
-  out_verilog = 1;
+  edit_options().out_verilog = 1;
+  select_output_targets(choose_output_targets(opts()));
   tree_node* random = act_random();
   ASSERT_TRUE(is_symbol(random));
   EXPECT_EQ(as_symbol_entry(random)->clock, m_clock);

@@ -317,15 +317,19 @@ TEST(GrammarDesign, EveryConstructParsesCleanly) {
   EXPECT_EQ(messages(r), "");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("module top"), std::string::npos);
-  // The VHDL and SystemC writers are not part of this build: their stand-ins
-  // refuse the first description they are handed, and nothing is lowered
-  // after that; the rest of the design must still parse without a message.
+  // So is SystemC output.
+  r = grammar_test::run_on_source(VELKC_PATH, design, {"-systemc"});
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("SC_MODULE( top )"), std::string::npos);
+  // The VHDL writer is not part of this build: its stand-in refuses the
+  // first description it is handed, and nothing is lowered after that; the
+  // rest of the design must still parse without a message.
   const struct {
     const char* option;
     std::string messages;
   } outputs[] = {
       {"-vhdl", "t.velk:15:AA121:VHDL output is not available in this build near (b)\n"},
-      {"-systemc", "t.velk:45:AA121:SystemC output is not available in this build near (top)\n"},
   };
   for (const auto& output : outputs) {
     SCOPED_TRACE(output.option);

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "diagnostics.h"
-#include "driver.h"
-#include "grammar_actions.h"
-#include "tokens.h"
-#include "tree.h"
-#include "velk_scanner.h"
+#include "core/diagnostics.h"
+#include "driver/driver.h"
+#include "frontend/grammar_actions.h"
+#include "core/lower.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "frontend/velk_scanner.h"
 
 namespace {
 

@@ -91,8 +91,8 @@ TEST_F(assignments, register_conflicts_and_the_debug_warning) {
 }
 
 TEST_F(assignments, opt_sel_merges_equal_values_later_guard_first) {
-  opt_sel = 1;
-  opt_sim = 0;
+  edit_options().opt_sel = 1;
+  edit_options().opt_sim = 0;
   symbol_entry* w = local("w", SYM_WIRE, 1);
   symbol_entry* x = local("x", SYM_INPUT, 1);
   symbol_entry* c = local("c", SYM_INPUT, 1);
@@ -103,13 +103,13 @@ TEST_F(assignments, opt_sel_merges_equal_values_later_guard_first) {
   EXPECT_EQ(show(terms(w)[0].guard), "OROP(d,c)");
 
   // With -sim only an exact duplicate is dropped.
-  opt_sim = 1;
+  edit_options().opt_sim = 1;
   symbol_entry* v = local("v", SYM_WIRE, 1);
   lower(assign(v, x), c);
   lower(assign(v, x), d);
   EXPECT_EQ(terms(v).size(), 2u);
   symbol_entry* r = local("r", SYM_REG, 1);
-  opt_sim = 0;
+  edit_options().opt_sim = 0;
   module_with_clock();
   lower(setreg(r, x), c);
   lower(setreg(r, x), d);
@@ -305,7 +305,7 @@ TEST_F(assignments, a_destination_that_cannot_be_resolved_stops_instead_of_spinn
 }
 
 TEST_F(assignments, scond_gives_compound_guards_a_net) {
-  opt_scond = 1;
+  edit_options().opt_scond = 1;
   symbol_entry* w = local("w", SYM_WIRE, 1);
   symbol_entry* c = local("c", SYM_INPUT, 1);
   symbol_entry* d = local("d", SYM_INPUT, 1);
@@ -320,7 +320,7 @@ TEST_F(assignments, scond_gives_compound_guards_a_net) {
 }
 
 TEST_F(assignments, sc_hook_holders) {
-  opt_sc_hook = 1;
+  edit_options().opt_sc_hook = 1;
   module_with_clock();
   symbol_entry* w = local("w", SYM_WIRE, 1);
   symbol_entry* r = local("r", SYM_REG, 1);

@@ -18,6 +18,23 @@ TEST_F(elaboration, integers_are_sized_only_for_a_width) {
   EXPECT_EQ(show(elab(i, 4)), "'0101'");
 }
 
+// A constant operand is sized to its context in the copy, and the copy folds
+// as make_node would have folded it with that constant in place.
+TEST_F(elaboration, copies_with_constants_in_place_fold_again) {
+  symbol_entry* g = local("g", SYM_WIRE, 1);
+  symbol_entry* i = local("i", SYM_INTEGER, 1);
+  i->value = num(1);
+  i->depth = 1;
+  tree_node* e = op(ANDOP, {g, op(OROP, {g, i})});
+  EXPECT_EQ(show(e), "ANDOP(g,OROP(g,i))");
+  EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
+  i->depth = 0;
+  EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
+  i->depth = 1;
+  EXPECT_EQ(elaborate_expr(op(NOTOP, {op(XOROP, {g, i})}), const_one, nullptr), g);
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(elaboration, the_given_tree_is_not_changed_and_results_are_separate) {
   symbol_entry* x = local("x", SYM_WIRE, 8);
   tree_node* e = op(OP_ADD, {x, num(1), nullptr});
@@ -240,14 +257,16 @@ TEST_F(elaboration, reductions) {
   EXPECT_EQ(elab(op(WAND, {p, nullptr})), p);
   EXPECT_EQ(messages(), "top.velk:2:AA003:Reduction operator for single bit near (p)\n");
   error_flag = 0;
-  out_vhdl = 1;
+  edit_options().out_vhdl = 1;
+  select_outputs();
   int n = next_temp();
   EXPECT_EQ(show(elab(op(WXOR, {x, nullptr}))), "WXOR(x," + net(n) + ")");
   EXPECT_EQ(show(terms(find_symbol(net(n).c_str()))[0].value), "x");
 }
 
 TEST_F(elaboration, vhdl_comparisons_and_products) {
-  out_vhdl = 1;
+  edit_options().out_vhdl = 1;
+  select_outputs();
   symbol_entry* a = local("a", SYM_INPUT, 4);
   symbol_entry* g = local("g", SYM_INPUT, 1);
   symbol_entry* p = local("p", SYM_INPUT, 1);
@@ -259,7 +278,7 @@ TEST_F(elaboration, vhdl_comparisons_and_products) {
   EXPECT_EQ(terms(as_symbol(c))[0].value, g);
   EXPECT_EQ(show(elab(op(OP_MUL, {a, p}))), "OP_MUL(a," + net(n + 1) + ")");
   EXPECT_EQ(show(terms(find_symbol(net(n + 1).c_str()))[0].value), "CONCAT('0',p)");
-  opt_vasy = 1;
+  edit_options().opt_vasy = 1;
   elab(op(OP_MUL, {a, p}));
   EXPECT_NE(messages().find("AA004:vasy does not support *"), std::string::npos);
 }

@@ -68,8 +68,9 @@ TEST_F(instances, an_instance_gets_one_net_per_terminal) {
 }
 
 TEST_F(instances, systemc_lv_outputs_and_interface_modules) {
-  out_systemc = 1;
-  opt_sc_output_lv = 1;
+  edit_options().out_systemc = 1;
+  select_outputs();
+  edit_options().opt_sc_output_lv = 1;
   symbol_entry* sub = declare_sub(true);
   local_symbols = nullptr;
   symbol_entry* v = local("v", SYM_SUBMODULE, 0);

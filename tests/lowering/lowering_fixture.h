@@ -8,27 +8,28 @@
 #include <vector>
 
 #include "../database/database_fixture.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
 
 class lowering_test : public database_test {
  protected:
   void SetUp() override {
     database_test::SetUp();
     make_node(NOP, {});  // the shared constants one and zero
-    out_verilog = 1;
-    out_vhdl = 0;
-    out_systemc = 0;
-    opt_sel = 0;
-    opt_sim = 1;
-    opt_scond = 0;
-    opt_sc_hook = 0;
-    opt_vasy = 0;
-    opt_sc_output_lv = 0;
-    opt_velk2sfl = 0;
-    clock_name = "m_clock";
-    reset_name = "p_reset";
+    edit_options().out_verilog = 1;
+    edit_options().out_vhdl = 0;
+    edit_options().out_systemc = 0;
+    select_outputs();
+    edit_options().opt_sel = 0;
+    edit_options().opt_sim = 1;
+    edit_options().opt_scond = 0;
+    edit_options().opt_sc_hook = 0;
+    edit_options().opt_vasy = 0;
+    edit_options().opt_sc_output_lv = 0;
+    edit_options().opt_velk2sfl = 0;
+    edit_options().clock_name = "m_clock";
+    edit_options().reset_name = "p_reset";
     cur_state_machine = nullptr;
     state_count = 0;
     machine_owns_states = 0;

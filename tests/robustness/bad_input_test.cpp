@@ -253,7 +253,7 @@ TEST(BadInput, DeepExpressionUnderTheLimitCompiles) {
 
 // A run that fails after earlier modules were written leaves no -o file;
 // the same design without the fault keeps it.
-TEST(BadInput, FailedRunRemovesItsOutputFile) {
+TEST(BadInput, FailedRunLeavesNoOutputFile) {
   std::string dir = make_temp_dir();
   std::string good = header + "  y = a;\n}\n";
   write_file(dir + "/good.velk", good);

@@ -2,7 +2,7 @@
 // classification state they leave, and the failures that end the run.
 #include <string>
 
-#include "lexical.h"
+#include "frontend/lexical.h"
 #include "scan_fixture.h"
 
 namespace scan_test {

@@ -2,7 +2,7 @@
 #include <sstream>
 #include <string>
 
-#include "reserved_words.h"
+#include "frontend/reserved_words.h"
 #include "scan_fixture.h"
 
 namespace scan_test {
@@ -30,9 +30,10 @@ class ScanReservedWords : public ScannerTest {
   }
 
   void select(int verilog, int vhdl, int systemc) {
-    out_verilog = verilog;
-    out_vhdl = vhdl;
-    out_systemc = systemc;
+    edit_options().out_verilog = verilog;
+    edit_options().out_vhdl = vhdl;
+    edit_options().out_systemc = systemc;
+    select_output_targets(choose_output_targets(opts()));
   }
 };
 
@@ -73,7 +74,7 @@ TEST_F(ScanReservedWords, RefusedAtDeclarationAndAgainAtEachUse) {
 }
 
 TEST_F(ScanReservedWords, PrefixedNamesAreNotChecked) {
-  name_prefix = "n_";
+  edit_options().name_prefix = "n_";
   EXPECT_EQ(dump("reg always;"), "REG REGNAME:always ';'");
   EXPECT_EQ(messages(), "");
 }
@@ -98,12 +99,14 @@ TEST_F(ScanReservedWords, SystemCComparesExactly) {
   EXPECT_EQ(dump("wire Class, begin, xor_eq;"), "BUS TERMNAME:Class ',' TERMNAME:begin ',' ERROR ';'");
 }
 
+// The words of the module writer's language alone, which is the first
+// selected of SystemC, VHDL and Verilog.
 TEST_F(ScanReservedWords, OnlyTheFirstSelectedOutputIsChecked) {
   select(1, 1, 1);
-  EXPECT_EQ(dump("reg signal, class, always;"), "REG REGNAME:signal ',' REGNAME:class ',' ERROR ';'");
+  EXPECT_EQ(dump("reg signal, always, class;"), "REG REGNAME:signal ',' REGNAME:always ',' ERROR ';'");
   reset_state();
-  select(0, 1, 1);
-  EXPECT_EQ(dump("reg begin2, class, process;"), "REG REGNAME:begin2 ',' REGNAME:class ',' ERROR ';'");
+  select(1, 1, 0);
+  EXPECT_EQ(dump("reg begin2, always, process;"), "REG REGNAME:begin2 ',' REGNAME:always ',' ERROR ';'");
 }
 
 TEST_F(ScanReservedWords, NoCheckWithoutVerilogVhdlOrSystemC) {

@@ -9,13 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "diagnostics.h"
-#include "settings.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
-#include "token_value.h"
-#include "velk_scanner.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "frontend/token_value.h"
+#include "frontend/velk_scanner.h"
+#include "core/lower.h"
+#include "core/output_target.h"
+#include "writers/writers.h"
 
 namespace scan_test {
 
@@ -62,11 +65,8 @@ class ScannerTest : public ::testing::Test {
     error_flag = 0;
     fatal_flag = 0;
     debug_flag = 0;
-    velk_input = 1;
-    out_verilog = 1;
-    out_vhdl = 0;
-    out_systemc = 0;
-    name_prefix.clear();
+    edit_options() = {};
+    select_output_targets(choose_output_targets(opts()));
     toplevel_flag = 1;
     local_symbols = nullptr;
     module_terminals = nullptr;
@@ -81,10 +81,8 @@ class ScannerTest : public ::testing::Test {
     if (messages_) std::fclose(messages_);
     if (input_) std::fclose(input_);
     velk_scanner_reset(nullptr);
-    out_verilog = 1;
-    out_vhdl = 0;
-    out_systemc = 0;
-    name_prefix.clear();
+    edit_options() = {};
+    select_output_targets(choose_output_targets(opts()));
     debug_flag = 0;
   }
 

@@ -320,14 +320,21 @@ TEST_F(ScanTokens, ZeroBytesInCommentsAndMarkers) {
   EXPECT_EQ(messages(), "");
 }
 
+// At the end of the input nothing was read that a message could name: a
+// near text of the last line end would split the message over two lines.
 TEST_F(ScanTokens, NearTextIsTheLastTokenText) {
-  dump("reg abc");
+  start("reg abc\n");
+  next();
+  next();
   EXPECT_EQ(near_text, "abc");
-  dump("_display(\"a  b\"");
+  next();
+  EXPECT_EQ(last_token_, 0);
+  EXPECT_EQ(near_text, "");
+  start("_display(\"a  b\"");
+  next();
+  next();
+  next();
   EXPECT_EQ(near_text, "\"a  b\"");
-  // A marker's file name is one lexeme.
-  dump("#  2  \"f g\"");
-  EXPECT_EQ(near_text, "\"f g\"");
 }
 
 }  // namespace

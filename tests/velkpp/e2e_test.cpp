@@ -189,6 +189,14 @@ const Case kCases[] = {
     // ---- conditionals ----
     {.name = "Conditionals", .cwd = "conditionals", .args = {"cond.velk"},
      .golden = "conditionals.out"},
+    // The sign is no part of the operand: it is copied, and the digits
+    // after it decide.
+    {.name = "IfNegativeNumber", .cwd = "conditionals", .args = {"negative.velk"},
+     .golden = "if_negative.out"},
+    // A design (compiled by velkc in design_test.cpp): a redefined macro,
+    // #else inside skipped text, #ifndef on pasted names.
+    {.name = "DesignWithDirectives", .cwd = "design", .args = {"pick.velk"},
+     .golden = "design_pick.out"},
     {.name = "ExcessEndif",
      .cwd = "errors",
      .args = {"endif.velk"},

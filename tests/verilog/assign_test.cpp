@@ -13,7 +13,7 @@ class NetAssign : public verilog_writer_test {
     enter_module();
   }
   std::string net(symbol_entry* s) {
-    return written([s] { write_verilog_net_assign(s); });
+    return written([s] { write_verilog_net_assign(ctx(), s); });
   }
 };
 
@@ -21,20 +21,20 @@ TEST_F(NetAssign, ControlSignalWithoutDriverIsTiedToZero) {
   cur_line = 9;
   symbol_entry* done = local("done", SYM_FUNC_OUT);
   cur_line = 1;
-  EXPECT_EQ(written([done] { write_verilog_control_assign(done); }), "   assign  done = 1'b0;\n");
+  EXPECT_EQ(written([done] { write_verilog_control_assign(ctx(), done); }), "   assign  done = 1'b0;\n");
   EXPECT_EQ(messages(), "top.velk:9:VW070:one pin net done is forced to set 0 near (done)\n");
-  opt_psddly = 1;
-  EXPECT_EQ(written([done] { write_verilog_control_assign(done); }), "   assign #1 done = 1'b0;\n");
+  edit_options().opt_psddly = 1;
+  EXPECT_EQ(written([done] { write_verilog_control_assign(ctx(), done); }), "   assign #1 done = 1'b0;\n");
 }
 
 TEST_F(NetAssign, ControlSignalTerms) {
-  opt_sim = 0;
+  edit_options().opt_sim = 0;
   symbol_entry* f = local("f", SYM_FUNC_SELF);
   symbol_entry* g = local("g");
   symbol_entry* h = local("h");
   symbol_entry* v = local("v");
   define(f, {term(g, const_one), term(h, v), term(const_one, v)});
-  EXPECT_EQ(written([f] { write_verilog_control_assign(f); }),
+  EXPECT_EQ(written([f] { write_verilog_control_assign(ctx(), f); }),
             "   assign  f = v|\n    ((h)?v:1'b0)|\n    g;\n");
 }
 
@@ -45,14 +45,14 @@ TEST_F(NetAssign, SingleGuardedTermWithSimulationSupport) {
 }
 
 TEST_F(NetAssign, TwoGuardedTermsWithUndefinedValue) {
-  opt_sim = 0;
-  opt_und = 'x';
+  edit_options().opt_sim = 0;
+  edit_options().opt_und = 'x';
   symbol_entry* w = local("w", SYM_WIRE, 8);
   define(w, {term(local("g"), local("p", SYM_WIRE, 8)), term(local("h"), local("q", SYM_WIRE, 8))});
   EXPECT_EQ(net(w), "   assign  w = \n((h|g))? ((h)?q:8'b0)|\n    ((g)?p:8'b0)\n:8'bx\n;\n");
-  opt_und = 0;
+  edit_options().opt_und = 0;
   EXPECT_EQ(net(w), "   assign  w = ((h)?q:8'b0)|\n    ((g)?p:8'b0);\n");
-  opt_und = '1';
+  edit_options().opt_und = '1';
   EXPECT_EQ(net(w), "   assign  w = \n((h|g))? ((h)?q:8'b0)|\n    ((g)?p:8'b0)\n:8'b11111111\n;\n");
 }
 
@@ -63,8 +63,8 @@ TEST_F(NetAssign, UnconditionalAndDontCare) {
   EXPECT_EQ(net(w), "   assign  w = v;\n");
 
   // -O2: simulation support off, don't-care outputs and AND/OR selectors.
-  opt_sim = 0;
-  opt_sel = opt_out_dontcare = 1;
+  edit_options().opt_sim = 0;
+  edit_options().opt_sel = edit_options().opt_out_dontcare = 1;
   symbol_entry* x = local("x", SYM_WIRE, 8);
   define(x, {term(local("g"), v)});
   EXPECT_EQ(net(x), "   assign  x = v;\n");
@@ -99,13 +99,13 @@ class RegisterBlock : public verilog_writer_test {
  protected:
   void SetUp() override {
     verilog_writer_test::SetUp();
-    opt_sim = 0;
+    edit_options().opt_sim = 0;
     enter_module();
     m_clock = local("m_clock", SYM_INPUT);
     p_reset = local("p_reset", SYM_INPUT);
   }
   std::string reg(symbol_entry* r) {
-    return written([r] { write_verilog_register(r); });
+    return written([r] { write_verilog_register(ctx(), r); });
   }
   // An 8-bit register of the module clock, with a reset value when given.
   symbol_entry* make_reg(const char* name, tree_node* reset_value = nullptr) {
@@ -145,15 +145,15 @@ TEST_F(RegisterBlock, ResetValueAndTheResetOptions) {
        "else if (g)\n      r <= v;\nend\n"},
   };
   for (const row& c : rows) {
-    opt_sync_res = c.sync;
-    opt_neg_res = c.neg_res;
-    opt_neg_clk = c.neg_clk;
-    EXPECT_EQ(written([r] { write_verilog_register(r); }), c.text);
+    edit_options().opt_sync_res = c.sync;
+    edit_options().opt_neg_res = c.neg_res;
+    edit_options().opt_neg_clk = c.neg_clk;
+    EXPECT_EQ(written([r] { write_verilog_register(ctx(), r); }), c.text);
   }
   // .rev_clk under -neg_clk is clocked on the rising edge again.
   r->flags |= FLAG_REV_CLK;
-  opt_neg_clk = 1;
-  opt_sync_res = opt_neg_res = 0;
+  edit_options().opt_neg_clk = 1;
+  edit_options().opt_sync_res = edit_options().opt_neg_res = 0;
   EXPECT_NE(reg(r).find("always @(posedge m_clock or posedge p_reset)"), std::string::npos);
 }
 
@@ -175,12 +175,12 @@ TEST_F(RegisterBlock, UnconditionalTerms) {
 TEST_F(RegisterBlock, AndOrMuxAndAutoElse) {
   symbol_entry* r = make_reg("r");
   define(r, {term(local("g"), local("p", SYM_WIRE, 8)), term(local("h"), local("q", SYM_WIRE, 8))});
-  opt_reg = 1;
+  edit_options().opt_reg = 1;
   EXPECT_EQ(reg(r),
             "always @(posedge m_clock)\n  begin\nif ((h)|(g)) \n      r <= ((h) ?q:8'b0)|\n    ((g) ?p:8'b0);\n\nend\n");
-  opt_auto_else = 1;
+  edit_options().opt_auto_else = 1;
   EXPECT_EQ(reg(r).find("else r <= r"), std::string::npos);
-  opt_reg = 0;
+  edit_options().opt_reg = 0;
   EXPECT_EQ(reg(r),
             "always @(posedge m_clock)\n  begin\nif (h)\n      r <= q;\nelse if (g)\n      r <= p;\n  else r <= r ;\nend\n");
 }
@@ -190,19 +190,18 @@ TEST_F(RegisterBlock, WithoutDefinitions) {
   EXPECT_EQ(reg(plain), "");
   symbol_entry* r = make_reg("r", bits("00000001"));
   EXPECT_EQ(reg(r), "always @(posedge m_clock or posedge p_reset)\n  begin\nif (p_reset)\n     r <= 8'b00000001;\nend\n");
-  opt_unclocked_fixreg = 1;
+  edit_options().opt_unclocked_fixreg = 1;
   EXPECT_EQ(reg(r), "always @(posedge p_reset)\n begin\nif (p_reset)\n     r <= 8'b00000001;\nend\n");
-  opt_sync_res = 1;
+  edit_options().opt_sync_res = 1;
   EXPECT_EQ(reg(r), "always @(posedge m_clock)\n begin\nif (p_reset)\n     r <= 8'b00000001;\nend\n");
   symbol_entry* time = local("_time", SYM_REG_TIME, 64);
-  opt_unclocked_fixreg = 0;
+  edit_options().opt_unclocked_fixreg = 0;
   EXPECT_EQ(reg(time), "");
 }
 
 TEST_F(RegisterBlock, ClockNamesTakeThePrefix) {
-  name_prefix = "n_";
+  edit_options().name_prefix = "n_";
   symbol_entry* clk2 = local("clk2", SYM_WIRE);
-  set_verilog_module_context(cur_module_node);  // clk2 is now declared
   symbol_entry* r = make_reg("r");
   r->clock = clk2;
   define(r, {term(const_one, local("v", SYM_WIRE, 8))});
@@ -210,7 +209,7 @@ TEST_F(RegisterBlock, ClockNamesTakeThePrefix) {
 }
 
 TEST_F(RegisterBlock, SimulationChecksOfACollidingRegister) {
-  opt_sim = 1;
+  edit_options().opt_sim = 1;
   symbol_entry* r = make_reg("r");
   define(r, {term(local("g"), local("p", SYM_WIRE, 8), 5), term(local("h"), local("q", SYM_WIRE, 8), 6)});
   EXPECT_EQ(reg(r), std::string("always @(posedge m_clock)\n  begin\n") + off + "if ((h&g))   r <= 8'bx; \n  else " + on +

@@ -2,6 +2,7 @@
 // the design and bench_stop.v, vvp runs it, and the waveform it dumps shows
 // the reset pulse and the clock period; the messages and files of the run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -46,6 +47,8 @@ velkc_run compile(const std::string& source, const std::vector<std::string>& opt
   run.result = run_program(argv, "", run.dir);
   return run;
 }
+
+bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 int count_of(const std::string& text, const std::string& piece) {
   int n = 0;
@@ -208,10 +211,10 @@ TEST_P(BenchTarget, RefusedWithStatusOne) {
 }
 
 const target_case target_cases[] = {
-    {"NoTarget", {"-verisim"}, "t.velk:11:AA079:Simulation target name is required near (\n)\n"},
-    {"UnknownTarget", {"-verisim", "-target", "nosuch"}, "t.velk:11:AA079:Simulation target name is required near (\n)\n"},
-    {"NoTargetWithModules", {"-verisim2"}, "t.velk:11:AA079:Simulation target name is required near (\n)\n"},
-    {"TargetIsAParameter", {"-verisim", "-target", "P"}, "t.velk:11:MG081:Specified symbol is not a module near (\n)\n"},
+    {"NoTarget", {"-verisim"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
+    {"UnknownTarget", {"-verisim", "-target", "nosuch"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
+    {"NoTargetWithModules", {"-verisim2"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
+    {"TargetIsAParameter", {"-verisim", "-target", "P"}, "t.velk:11:MG081:Specified symbol is not a module near ()\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BenchTarget, ::testing::ValuesIn(target_cases),
@@ -266,9 +269,9 @@ TEST(Bench, SplitFileOfAModuleNamedLikeTheBench) {
   EXPECT_EQ(run.result.status, 1);
   EXPECT_EQ(run.messages(),
             "t.velk:10:MG084:Test bench file would overwrite the file of module counter_sim near (out/counter_sim.v)\n");
-  std::string kept = read_file(run.dir + "/out/counter_sim.v");
-  EXPECT_EQ(count_of(kept, "module counter_sim ("), 1) << kept;
-  EXPECT_EQ(count_of(kept, "module tb;"), 0) << kept;
+  // The run failed: it leaves the directory as it found it.
+  EXPECT_FALSE(file_exists(run.dir + "/out/counter_sim.v"));
+  EXPECT_FALSE(file_exists(run.dir + "/out/counter.v"));
 
   // Without -split the bench goes to the one output beside both modules.
   run = compile(source, {"-verisim2", "-target", "counter"});

@@ -11,8 +11,8 @@ class VerilogBench : public verilog_writer_test {
  protected:
   void SetUp() override {
     verilog_writer_test::SetUp();
-    test_bench_name = "tb";
-    opt_split = 0;
+    edit_options().test_bench_name = "tb";
+    edit_options().opt_split = 0;
   }
 
   // The target of the examples: top with an 8-bit input a and an output b.
@@ -70,32 +70,32 @@ const char* const default_bench =
 TEST_F(VerilogBench, DefaultText) {
   EXPECT_EQ(bench(declare_top()), default_bench);
   EXPECT_EQ(messages(), "");
-  EXPECT_EQ(translate_off_depth, 0);
+  EXPECT_EQ(writer_state().translate_off_depth, 0);
   EXPECT_EQ(output_stream, stdout);
 }
 
 TEST_F(VerilogBench, OptionsThatChangeTheText) {
   symbol_entry* m = declare_top();
-  test_bench_name = "bench";
+  edit_options().test_bench_name = "bench";
   std::string text = bench(m);
   EXPECT_TRUE(has(text, "module bench;\n")) << text;
   EXPECT_TRUE(has(text, "\ttop top_instance(\n")) << text;
 
-  test_bench_name = "tb";
-  opt_neg_res = opt_neg_clk = 1;
+  edit_options().test_bench_name = "tb";
+  edit_options().opt_neg_res = edit_options().opt_neg_clk = 1;
   text = bench(m);
   EXPECT_TRUE(has(text, "\t\t#(tPD)\n\t\t\tp_reset = 0;\n\t\t\tm_clock = 1;\n\t\t#(tCYC)\n\t\t\tp_reset = 1;\n")) << text;
 
   // The prefix changes the user's names, not the implicit clock and reset.
-  opt_neg_res = opt_neg_clk = 0;
-  name_prefix = "n_";
+  edit_options().opt_neg_res = edit_options().opt_neg_clk = 0;
+  edit_options().name_prefix = "n_";
   text = bench(m);
   EXPECT_TRUE(has(text, "\treg p_reset;\n\treg m_clock;\n\treg [7:0] n_a;\n\twire n_b;\n")) << text;
   EXPECT_TRUE(has(text, ".p_reset(p_reset),\n\t\t.m_clock(m_clock),\n\t\t.n_a(n_a),\n\t\t.n_b(n_b)\n")) << text;
 
-  name_prefix.clear();
-  clock_name = "clk";
-  reset_name = "rst";
+  edit_options().name_prefix.clear();
+  edit_options().clock_name = "clk";
+  edit_options().reset_name = "rst";
   text = bench(m);
   EXPECT_TRUE(has(text, "\treg rst;\n\treg clk;\n")) << text;
   EXPECT_TRUE(has(text, "\t\t.rst(rst),\n\t\t.clk(clk),\n")) << text;
@@ -146,7 +146,7 @@ TEST_F(VerilogBench, InterfaceTargetWithItsOwnClock) {
   symbol_entry* q = terminal("q", SYM_OUTPUT, 4);
   symbol_entry* m =
       declare_module("ic", port_list({data_decl(INPUT, {clk, d}), data_decl(OUTPUT, {q})}), FLAG_INTERFACE);
-  name_prefix = "n_";
+  edit_options().name_prefix = "n_";
   std::string text = bench(m);
   EXPECT_TRUE(has(text, "\treg m_clock;\n\treg [3:0] n_d;\n")) << text;
   EXPECT_TRUE(has(text, "\t\t.m_clock(m_clock),\n")) << text;
@@ -216,18 +216,18 @@ TEST_F(VerilogBench, TargetThatIsNoModuleWritesNothing) {
   EXPECT_EQ(messages(),
             "top.velk:1:MG081:Specified symbol is not a module near ()\n"
             "top.velk:1:MG081:Specified symbol is not a module near ()\n");
-  EXPECT_EQ(translate_off_depth, 0);
+  EXPECT_EQ(writer_state().translate_off_depth, 0);
 }
 
 // Names a simulator would find declared twice are refused before anything is
 // written.
 TEST_F(VerilogBench, NamesUsedTwiceAreRefused) {
   symbol_entry* m = declare_top();
-  test_bench_name = "top";
+  edit_options().test_bench_name = "top";
   EXPECT_EQ(bench(m), "");
   EXPECT_EQ(messages(), "top.velk:1:MG085:Name is used twice in the test bench near (top)\n");
 
-  test_bench_name = "tb";
+  edit_options().test_bench_name = "tb";
   begin_declare();
   int saved = cur_line;
   cur_line = 3;
@@ -243,7 +243,7 @@ TEST_F(VerilogBench, NamesUsedTwiceAreRefused) {
 
 TEST_F(VerilogBench, KeywordNamesFromTheOptions) {
   symbol_entry* m = declare_top();
-  test_bench_name = "module";
+  edit_options().test_bench_name = "module";
   bench(m);
   EXPECT_EQ(messages(), "top.velk:1:L8003:VerilogHDL reserved word near (module)\n");
 }
@@ -251,8 +251,8 @@ TEST_F(VerilogBench, KeywordNamesFromTheOptions) {
 TEST_F(VerilogBench, SplitFileAndRevisionLine) {
   symbol_entry* m = declare_top();
   std::string dir = make_temp_dir();
-  output_path = dir;
-  opt_split = 1;
+  edit_options().output_path = dir;
+  edit_options().opt_split = 1;
   debug_flag = 1;
   EXPECT_EQ(bench(m), "");  // nothing on the stream of the run
   EXPECT_EQ(output_stream, stdout);
@@ -274,15 +274,15 @@ TEST_F(VerilogBench, SplitFileOfAModuleNamedLikeTheBench) {
   cur_line = saved;
   std::string dir = make_temp_dir();
   write_file(dir + "/top_sim.v", "module top_sim;\nendmodule\n");
-  output_path = dir;
-  opt_split = 1;
+  edit_options().output_path = dir;
+  edit_options().opt_split = 1;
   EXPECT_EQ(bench(m), "");
   EXPECT_EQ(read_file(dir + "/top_sim.v"), "module top_sim;\nendmodule\n");
   EXPECT_EQ(messages(), "top.velk:7:MG084:Test bench file would overwrite the file of module top_sim near (" + dir +
                             "/top_sim.v)\n");
   EXPECT_EQ(error_flag, 1);
   // Without -split there is no file to share.
-  opt_split = 0;
+  edit_options().opt_split = 0;
   EXPECT_TRUE(has(bench(m), "module tb;\n"));
 }
 

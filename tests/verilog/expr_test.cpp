@@ -53,10 +53,12 @@ TEST_F(ExprPrinter, LeavesAndOperators) {
   EXPECT_EQ(messages(), "");
 }
 
-TEST_F(ExprPrinter, FoldsAgainstTheSharedConstants) {
+// The database holds folded trees (make_node, and the elaboration's copies
+// fold again): the printer prints what it is given, folds and all.
+TEST_F(ExprPrinter, PrintsLogicOperatorsAsTheyAre) {
   symbol_entry* a = local("a");
   symbol_entry* b = local("b");
-  // Built without make_node's own folding, as the printer may meet them.
+  // Built without make_node's own folding.
   auto raw = [](int opcode, tree_node* x, tree_node* y) {
     op_node* n = as_op(make_node(OP_PAIR, {x, y}));
     n->opcode = opcode;
@@ -67,27 +69,21 @@ TEST_F(ExprPrinter, FoldsAgainstTheSharedConstants) {
     n->opcode = NOTOP;
     return static_cast<tree_node*>(n);
   };
-  EXPECT_EQ(expr_text(raw(OROP, a, const_zero)), "(a)");
-  EXPECT_EQ(expr_text(raw(OROP, const_zero, a)), "(a)");
-  EXPECT_EQ(expr_text(raw(OROP, a, const_one)), "(1'b1)");
-  EXPECT_EQ(expr_text(raw(ANDOP, a, const_one)), "(a)");
-  EXPECT_EQ(expr_text(raw(ANDOP, const_zero, a)), "(1'b0)");
-  EXPECT_EQ(expr_text(raw(XOROP, a, const_one)), "((~a))");
-  EXPECT_EQ(expr_text(raw(XOROP, const_zero, a)), "(a)");
-  EXPECT_EQ(expr_text(raw_not(raw_not(a))), "(a)");
-  EXPECT_EQ(expr_text(raw_not(const_one)), "(1'b0)");
+  EXPECT_EQ(expr_text(raw(OROP, a, const_zero)), "(a|1'b0)");
+  EXPECT_EQ(expr_text(raw(XOROP, a, const_one)), "(a^1'b1)");
+  EXPECT_EQ(expr_text(raw_not(raw_not(a))), "(~(~a))");
   EXPECT_EQ(expr_text(raw(OROP, a, b)), "(a|b)");
   EXPECT_EQ(expr_text(raw(ANDOP, raw(OROP, a, b), raw_not(b))), "((a|b)&(~b))");
   EXPECT_EQ(expr_text(raw(XOROP, a, b)), "(a^b)");
 }
 
 TEST_F(ExprPrinter, NamesWithThePrefix) {
-  name_prefix = "n_";
+  edit_options().name_prefix = "n_";
   EXPECT_EQ(verilog_name("data"), "n_data");
   EXPECT_EQ(verilog_name("_net_4"), "_net_4");
   EXPECT_EQ(verilog_name("m_clock"), "m_clock");
   EXPECT_EQ(verilog_name("p_reset"), "p_reset");
-  clock_name = "clk";
+  edit_options().clock_name = "clk";
   EXPECT_EQ(verilog_name("clk"), "clk");
   EXPECT_EQ(verilog_name("m_clock"), "n_m_clock");
   EXPECT_EQ(expr_text(op(ANDOP, {local("data"), local("_net_4")})), "(n_data&_net_4)");
@@ -137,13 +133,18 @@ TEST_F(ExprPrinter, TaskReferencePrintsItsNet) {
   EXPECT_EQ(expr_text(op(REFTASK, {local("st"), local("tk")})), "(_task_st_tk)");
 }
 
+// The module view refuses them once for every writer; the printer prints
+// them as they are.
 TEST_F(ExprPrinter, SimulationValuesOutsideASimulationModule) {
   symbol_entry* m = toplevel("m", SYM_MODULE);
-  cur_module_node = make_node(MODULE, {m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  tree_node* node = make_node(MODULE, {m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
   cur_line = 5;
   tree_node* time = op(VTIME, {});
   tree_node* random = op(RANDOM, {nullptr});
   cur_line = 1;
+  define(local("t", SYM_WIRE, 64), {term(const_one, time)});
+  define(local("r", SYM_REG, 32), {term(const_one, op(OROP, {random, random}))});
+  build_module_view(node);
   EXPECT_EQ(expr_text(time), "(_time)");
   EXPECT_EQ(expr_text(random), "($random)");
   EXPECT_EQ(messages(),
@@ -151,7 +152,7 @@ TEST_F(ExprPrinter, SimulationValuesOutsideASimulationModule) {
             "top.velk:5:AA100:Simulation directive(_random) cannot use here near (_random)\n");
   m->flags |= FLAG_SIMULATION;
   error_flag = 0;
-  EXPECT_EQ(expr_text(time), "(_time)");
+  build_module_view(node);
   EXPECT_EQ(error_flag, 0);
 }
 
@@ -182,13 +183,13 @@ TEST_F(ExprPrinter, MemoryReads) {
 }
 
 TEST_F(ExprPrinter, UndefinedFillTakesEveryBit) {
-  opt_und = '1';
+  edit_options().opt_und = '1';
   EXPECT_EQ(verilog_und_fill(4), "4'b1111");
-  opt_und = 'x';
+  edit_options().opt_und = 'x';
   EXPECT_EQ(verilog_und_fill(8), "8'bx");
-  opt_und = 'U';
+  edit_options().opt_und = 'U';
   EXPECT_EQ(verilog_und_fill(8), "8'bX");
-  opt_und = 'u';
+  edit_options().opt_und = 'u';
   EXPECT_EQ(verilog_und_fill(2), "2'bx");
 }
 

@@ -76,11 +76,51 @@ verilog_fixture(features features top)
 # -split -o dir: one file per module, each with the time-scale preamble.
 verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
 
+# Every operator on every input value, and the comparisons at the boundary
+# between < and <=, > and >=.
+verilog_fixture(operators operators operators BENCH operators_tb.v)
+
+# Logic operators against the one-bit constants, which the parser folds.
+verilog_fixture(simplify simplify simplify BENCH simplify_tb.v)
+
+# Conditions of two and three bits in if, alt and any: true when any bit is 1.
+verilog_fixture(widecond widecond widecond BENCH widecond_tb.v)
+verilog_fixture(widecond_O0 widecond widecond BENCH widecond_tb.v DEFINES UNDRIVEN_ZERO OPTIONS -O0)
+verilog_fixture(widecond_O2 widecond widecond BENCH widecond_tb.v DEFINES UNDRIVEN_ZERO OPTIONS -O2)
+
+# Call arguments that are another instance's terminal, structure members and
+# a cast member.
+verilog_fixture(callargs callargs callargs BENCH callargs_tb.v)
+
+# A register on the other clock edge (.rev_clk), beside one on the module's.
+verilog_fixture(revclk revclk revclk BENCH revclk_tb.v)
+verilog_fixture(revclk_neg_clk revclk revclk BENCH revclk_tb.v DEFINES NEG_CLK NEG_RES OPTIONS -neg_clk -neg_res)
+
+# A state machine with conditional transitions and a counting register, as
+# written and under -O2 (Gray codes, condition nets, AND/OR selectors).
+verilog_fixture(machine machine machine BENCH machine_tb.v)
+verilog_fixture(machine_O2 machine machine BENCH machine_tb.v DEFINES GRAY OPTIONS -O2)
+
+# Counting for loops in seq blocks: up, down, and from a value to itself.
+verilog_fixture(countfor countfor countfor BENCH countfor_tb.v)
+verilog_fixture(countfor_O1 countfor countfor BENCH countfor_tb.v OPTIONS -O1)
+
+# _delay in a seq block of a simulation module: an empty step, a wait on the
+# clock counter.
+verilog_fixture(delay delay delay BENCH delay_tb.v NO_SYNTH)
+verilog_fixture(delay_O1 delay delay BENCH delay_tb.v NO_SYNTH OPTIONS -O1)
+
+# Reductions of inputs, selects, expressions and a concatenation, also as
+# conditions.
+verilog_fixture(reduce reduce reduce BENCH reduce_tb.v)
+
 # Every design under combinations of the other options: the text must stay
 # valid for every reader whatever the options (no bench: the values are the
 # benches' matter above).
 set(sweep_designs counter:counter guarded:guarded regcoll:regcoll choose:choose fsm:fsm seqdemo:seqdemo
-    procdemo:procdemo inst:top iface:itop features:top memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report)
+    procdemo:procdemo inst:top iface:itop features:top memdemo:memdemo gen:gen ext:ext sdemo:sdemo report:report
+    operators:operators simplify:simplify widecond:widecond callargs:callargs revclk:revclk machine:machine
+    countfor:countfor reduce:reduce)
 set(sweep_options_1 -xref -p)
 set(sweep_options_2 -psddly -O2)
 set(sweep_options_3 -und 1 -opt_reg -auto_else)
@@ -97,7 +137,7 @@ endforeach()
 
 # The test bench that velkc writes (-verisim2 -target) for the top module of
 # every design must compile and run beside it, and dump the instance.
-foreach(entry IN LISTS sweep_designs ITEMS simtop:simtop iface:pick)
+foreach(entry IN LISTS sweep_designs ITEMS simtop:simtop delay:delay iface:pick)
   string(REPLACE ":" ";" parts ${entry})
   list(GET parts 0 design)
   list(GET parts 1 top)

@@ -44,7 +44,6 @@ TEST_F(ModuleWriter, LayoutOfAPlainModule) {
             "endmodule\n"
             "\n/*HEADER\n*/\n");
   EXPECT_EQ(messages(), "");
-  EXPECT_EQ(cur_module->name, std::string("m"));
 }
 
 TEST_F(ModuleWriter, InterfaceModuleHasNoClockAndReset) {
@@ -131,7 +130,7 @@ TEST_F(Instances, BindingsDirectAndBuffered) {
 }
 
 TEST_F(Instances, BufferedClockAndReset) {
-  subclock_direct = 0;
+  edit_options().subclock_direct = 0;
   std::string text = parent_text(declare_sub());
   EXPECT_NE(text.find("sub u1 (.m_clock(_u1_m_clock), .p_reset(_u1_p_reset), .y(_u1_y), .a(_u1_a), .b(_u1_b));\n"),
             std::string::npos)
@@ -139,7 +138,7 @@ TEST_F(Instances, BufferedClockAndReset) {
 }
 
 TEST_F(Instances, InterfaceSubmoduleAndPrefix) {
-  name_prefix = "n_";
+  edit_options().name_prefix = "n_";
   std::string text = parent_text(declare_sub(FLAG_INTERFACE));
   EXPECT_NE(text.find("sub u1 (.n_y(_u1_y), .n_a(_u1_a), .n_b(_u1_b));\n"), std::string::npos) << text;
 }
@@ -182,7 +181,7 @@ TEST_F(Instances, MalformedParameterBindings) {
   };
   for (const row& r : rows) {
     u->definition = make_node(OP_LIST, {make_node(OP_LIST, {nullptr, make_node(PARAM_INT, {w, num(2)})}), r.element});
-    EXPECT_EQ(written([u] { write_verilog_defparams(u); }), "");
+    EXPECT_EQ(written([u] { write_verilog_defparams(ctx(), u); }), "");
     EXPECT_NE(messages().find(r.message), std::string::npos) << r.message;
   }
 }
@@ -223,8 +222,8 @@ TEST_F(ModuleWriter, MemoriesInitialValuesAndWrites) {
 }
 
 TEST_F(ModuleWriter, SimulationStatements) {
-  opt_neg_clk = 1;
-  opt_psddly = 1;
+  edit_options().opt_neg_clk = 1;
+  edit_options().opt_psddly = 1;
   symbol_entry* m = declare_module("m", nullptr);
   begin_body(m);
   symbol_entry* go = local("go");
@@ -268,7 +267,7 @@ TEST_F(ModuleWriter, SimulationModuleIsOneRegion) {
   EXPECT_NE(first.find("endmodule\n" + std::string(on) + "\n/*HEADER\n*/\n"), std::string::npos) << first;
   // Only the one pair of region comments.
   EXPECT_EQ(first.find("translate_off", first.find("module sim")), std::string::npos);
-  EXPECT_EQ(translate_off_depth, 0);
+  EXPECT_EQ(writer_state().translate_off_depth, 0);
 
   begin_declare();
   symbol_entry* m = declare_module("m", nullptr);
@@ -277,11 +276,11 @@ TEST_F(ModuleWriter, SimulationModuleIsOneRegion) {
   define(v, {term(local("g"), const_one), term(local("h"), const_one)});
   std::string second = write_module(module_node(m, nullptr));
   EXPECT_NE(second.find(std::string(off) + "always @(posedge m_clock or posedge p_reset)"), std::string::npos) << second;
-  EXPECT_EQ(translate_off_depth, 0);
+  EXPECT_EQ(writer_state().translate_off_depth, 0);
 }
 
 TEST_F(ModuleWriter, CrossReferences) {
-  opt_xref = 1;
+  edit_options().opt_xref = 1;
   cur_file = intern_file_name("top.velk");
   cur_line = 12;
   tree_node* node = small_module();
@@ -302,25 +301,25 @@ TEST_F(ModuleWriter, RevisionLinesUnderDebug) {
 }
 
 TEST_F(ModuleWriter, SplitFiles) {
-  opt_split = 1;
-  output_path = make_temp_dir();
+  edit_options().opt_split = 1;
+  edit_options().output_path = make_temp_dir();
   std::string a = write_module(small_module());
   EXPECT_EQ(a, "");
   EXPECT_EQ(output_stream, stdout);
-  std::string file = read_file(output_path + "/m.v");
+  std::string file = read_file(edit_options().output_path + "/m.v");
   EXPECT_EQ(file.find("\n`timescale\t1ns / 1ns\n`default_nettype none\n\n\n/*HEADER\n*/\n\nmodule m ("), 0u) << file;
   EXPECT_NE(file.find("endmodule\n\n/*HEADER\n*/\n"), std::string::npos);
 }
 
 TEST_F(ModuleWriter, SplitFileThatCannotBeOpenedEndsTheRun) {
-  opt_split = 1;
-  output_path = "/nonexistent/dir";
+  edit_options().opt_split = 1;
+  edit_options().output_path = "/nonexistent/dir";
   tree_node* node = small_module();
   DIES_WITH(write_module(node), "VB006:Could not open output file near \\(/nonexistent/dir/m.v\\)");
 }
 
 TEST_F(ModuleWriter, NamesPrintedAsWrittenAreCheckedUnderThePrefix) {
-  name_prefix = "n_";
+  edit_options().name_prefix = "n_";
   symbol_entry* p = toplevel("wire", SYM_PARAM_INT);
   p->value = num(1);
   symbol_entry* m = declare_module("always", nullptr);
@@ -331,7 +330,7 @@ TEST_F(ModuleWriter, NamesPrintedAsWrittenAreCheckedUnderThePrefix) {
 }
 
 TEST_F(ModuleWriter, ClockOptionNamesAreChecked) {
-  clock_name = "always";
+  edit_options().clock_name = "always";
   write_module(small_module());
   EXPECT_NE(messages().find("L8003:VerilogHDL reserved word near (always)"), std::string::npos) << messages();
 }
@@ -382,14 +381,14 @@ class CommonMachinery : public verilog_writer_test {};
 
 TEST_F(CommonMachinery, RegionsNestAndOnlyTheOutermostPrints) {
   std::string text = written([] {
-    translate_off_begin();
-    translate_off_begin();
-    emit_text("x");
-    translate_off_end();
-    translate_off_end();
+    translate_off_begin(ctx());
+    translate_off_begin(ctx());
+    emit_text(ctx(), "x");
+    translate_off_end(ctx());
+    translate_off_end(ctx());
   });
   EXPECT_EQ(text, std::string(off) + "x" + on);
-  EXPECT_EQ(translate_off_depth, 0);
+  EXPECT_EQ(writer_state().translate_off_depth, 0);
 }
 
 TEST_F(CommonMachinery, BenchTargetMustBeAModule) {
@@ -406,10 +405,10 @@ TEST_F(CommonMachinery, StringTextsStayOnOneLine) {
 }
 
 TEST_F(CommonMachinery, NotAModuleNodeWritesNothing) {
-  EXPECT_EQ(written([] { EXPECT_EQ(write_verilog_module(nullptr, const_one), 0); }), "");
-  EXPECT_EQ(written([] { EXPECT_EQ(write_verilog_module(local("w"), const_one), 0); }), "");
+  EXPECT_EQ(written([] { EXPECT_EQ(write_verilog_module(build_module_view(nullptr)), 0); }), "");
+  EXPECT_EQ(written([] { EXPECT_EQ(write_verilog_module(build_module_view(local("w"))), 0); }), "");
   tree_node* other = make_node(DECLARE, {toplevel("m", SYM_MODULE), nullptr});
-  EXPECT_EQ(written([other] { EXPECT_EQ(write_verilog_module(other, const_one), 0); }), "");
+  EXPECT_EQ(written([other] { EXPECT_EQ(write_verilog_module(build_module_view(other)), 0); }), "");
   EXPECT_EQ(cur_line, 1);
 }
 

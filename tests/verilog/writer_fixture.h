@@ -12,20 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "gen_verilog_assign.h"
-#include "gen_verilog_expr.h"
-#include "gen_verilog_module.h"
-#include "gen_verilog_ports.h"
-#include "lower.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/lower.h"
+#include "core/module_view.h"
+#include "core/options.h"
+#include "core/output_files.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
 #include "run_program.h"
-#include "settings.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
-#include "writer_common.h"
-#include "writers.h"
+#include "writers/common/emit.h"
+#include "writers/common/header.h"
+#include "writers/verilog/assign.h"
+#include "writers/verilog/bench.h"
+#include "writers/verilog/expr.h"
+#include "writers/verilog/module.h"
+#include "writers/verilog/ports.h"
+#include "writers/verilog/text.h"
+#include "writers/writers.h"
 
 class verilog_writer_test : public ::testing::Test {
  protected:
@@ -34,24 +39,11 @@ class verilog_writer_test : public ::testing::Test {
     error_flag = 0;
     fatal_flag = 0;
     debug_flag = 0;
-    velk_input = 1;
-    out_verilog = 1;
-    opt_sim = 1;
-    opt_und = 0;
-    opt_out_dontcare = opt_sel = opt_reg = opt_auto_else = opt_psddly = 0;
-    opt_neg_clk = opt_neg_res = opt_sync_res = opt_unclocked_fixreg = opt_xref = 0;
-    opt_split = 0;
-    opt_check_hiz = 0;
-    subclock_direct = 1;
-    name_prefix.clear();
-    clock_name = "m_clock";
-    reset_name = "p_reset";
-    output_path = ".";
-    output_open_mode = "w";
-    default_nettype = "none";
+    edit_options() = {};
+    select_output_targets(choose_output_targets(opts()));
     output_header = "HEADER\n";
-    translate_off_depth = 0;
-    cur_module = nullptr;
+    writer_state() = {};
+    module_node_ = nullptr;
     cur_module_node = nullptr;
     toplevel_flag = 0;
     cur_line = 1;
@@ -77,14 +69,22 @@ class verilog_writer_test : public ::testing::Test {
     return std::string(message_buffer_, message_length_);
   }
 
-  // The text that `write` prints on output_stream.
+  // The text that `write` prints: on output_stream, or through ctx(),
+  // whose module view is made afresh from the symbols as they are now.
   static std::string written(const std::function<void()>& write) {
     char* buffer = nullptr;
     size_t length = 0;
     FILE* out = open_memstream(&buffer, &length);
     FILE* saved = output_stream;
     output_stream = out;
+    module_view view = build_module_view(module_node_);
+    writer_context context{out, writer_state().translate_off_depth, module_node_ ? &view : nullptr};
+    context_ = &context;
     write();
+    context_ = nullptr;
+    // Files written under -split take their place when the run ends.
+    std::string failed;
+    commit_output_files(failed);
     if (output_stream == out) output_stream = saved;
     std::fclose(out);
     std::string text(buffer, length);
@@ -92,8 +92,11 @@ class verilog_writer_test : public ::testing::Test {
     return text;
   }
 
+  // The context of the write in progress (inside written()).
+  static writer_context& ctx() { return *context_; }
+
   static std::string expr_text(tree_node* e) {
-    return written([e] { print_verilog_expr(e, const_one); });
+    return written([e] { print_verilog_expr(ctx(), e, const_one); });
   }
 
   static tree_node* bits(const char* text) { return bits_from_binary(text); }
@@ -229,11 +232,12 @@ class verilog_writer_test : public ::testing::Test {
   static void enter_module(uint32_t flags = 0) {
     symbol_entry* m = toplevel("top", SYM_MODULE);
     m->flags = flags;
-    set_verilog_module_context(module_node(m, nullptr));
+    module_node_ = module_node(m, nullptr);
   }
 
+  // The module generator's hand-over: the view, then the writer.
   static std::string write_module(tree_node* node) {
-    return written([node] { write_verilog_module(node, const_one); });
+    return written([node] { write_verilog_module(build_module_view(node)); });
   }
 
   // Whether Icarus Verilog accepts the text (warnings included as failure).
@@ -246,6 +250,8 @@ class verilog_writer_test : public ::testing::Test {
   }
 
  private:
+  static inline tree_node* module_node_ = nullptr;  // the module entered, if any
+  static inline writer_context* context_ = nullptr;
   FILE* messages_ = nullptr;
   char* message_buffer_ = nullptr;
   size_t message_length_ = 0;

@@ -1,7 +1,7 @@
-#include "lower.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
+#include "core/lower.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
 
 unsigned apply_attributes(tree_node* attributes, symbol_entry** clock, symbol_entry** reset) {
   unsigned flags = 0;

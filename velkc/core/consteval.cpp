@@ -1,6 +1,6 @@
 // Compile-time arithmetic: integer constants in 32-bit two's complement with
 // wrap-around, real constants in IEEE double precision.
-#include "consteval.h"
+#include "core/consteval.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include "diagnostics.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
+#include "core/diagnostics.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "state_machines.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/state_machines.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 namespace {
 
@@ -55,14 +55,12 @@ const char* argument_name(tree_node* node) {
 }
 
 symbol_entry* find_generated(const char* fmt, const char* name) {
-  name_buffer = format_text(fmt, name);
-  return find_symbol(name_buffer.c_str());
+  return find_symbol(format_text(fmt, name).c_str());
 }
 
 // A one-bit control net of the given generated name.
 symbol_entry* make_control_net(const char* fmt, const char* name) {
-  name_buffer = format_text(fmt, name);
-  symbol_entry* net = add_symbol(name_buffer.c_str());
+  symbol_entry* net = add_symbol(format_text(fmt, name).c_str());
   net->sym_class = SYM_FUNC_SELF;
   net->width = 1;
   return net;
@@ -76,7 +74,7 @@ symbol_entry* find_or_make_control_net(const char* fmt, const char* name) {
 // Hook record for the SystemC writer (-sc_hook): the one term of an
 // anonymous simulation net.
 void add_hook(int opcode, tree_node* a, tree_node* b, tree_node* guard) {
-  if (!opt_sc_hook || error_flag) return;
+  if (!opts().opt_sc_hook || error_flag) return;
   symbol_entry* holder = temp_symbol(SYM_SIM_NET);
   lower_stmt(make_node(OP_ASSIGN, {holder, make_node(opcode, {a, b})}), guard);
 }
@@ -250,11 +248,11 @@ struct seq_step {
   symbol_entry* reg;
 };
 
-bool is_label_item(tree_node* item) { return velk_input && is_opcode(item, LABEL); }
+bool is_label_item(tree_node* item) { return opts().velk_input && is_opcode(item, LABEL); }
 
 // The proc called by a two-operand PROC item, with its reset wire.
 bool proc_call_of(tree_node* item, symbol_entry** proc, symbol_entry** reset) {
-  if (!velk_input || !is_opcode(item, PROC) || as_op(item)->count != 2) return false;
+  if (!opts().velk_input || !is_opcode(item, PROC) || as_op(item)->count != 2) return false;
   *proc = symbol_of(operand(item, 0));
   if (!*proc) return false;
   *reset = find_generated("_proc_%s_reset", (*proc)->name);
@@ -434,8 +432,7 @@ int lower_sequence(op_node* stmt, tree_node* guard) {
 
 int lower_label_goto(symbol_entry* label, tree_node* guard) {
   if (!cur_seq_step) {
-    near_text = label->name;
-    report_errorf("AA138:goto %s outside a seq block", label->name);
+    report_error(format_text("AA138:goto %s outside a seq block", label->name), near_name{label->name});
     return 1;
   }
   symbol_entry* goto_net = find_or_make_control_net("%s_goto", cur_seq_step->name);
@@ -464,9 +461,8 @@ int lower_return(op_node* stmt, tree_node* guard) {
       seq_return_cond = seq_return_cond ? or_node(seq_return_cond, guard) : guard;
       return 0;
     }
-    if (velk_input) {
-      near_text = "return";
-      report_error("AA112:return without value");
+    if (opts().velk_input) {
+      report_error("AA112:return without value", near_name{"return"});
       return 1;
     }
     return lower_stage_statement(stmt, guard);  // return from a segment
@@ -477,8 +473,7 @@ int lower_return(op_node* stmt, tree_node* guard) {
   }
   tree_node* net = cur_function->auxiliary;
   if (!net) {
-    near_text = "return";
-    report_errorf("AA090:return value is not defined for %s", cur_function->name);
+    report_error(format_text("AA090:return value is not defined for %s", cur_function->name), near_name{"return"});
     return 1;
   }
   int width = is_symbol(net) ? as_symbol_entry(net)->width : expr_width(net);

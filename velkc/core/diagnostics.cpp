@@ -1,4 +1,4 @@
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "settings.h"
-#include "tree.h"
+#include "core/options.h"
+#include "core/tree.h"
 
 int error_flag = 0;
 int fatal_flag = 0;
@@ -16,10 +16,10 @@ int cur_line = 1;
 const char* cur_file = "";
 std::string near_text;
 std::string sfl_near_text;
-std::string name_buffer;
 
 FILE* info_stream = stderr;
 FILE* output_stream = stdout;
+std::string output_header;
 
 namespace {
 
@@ -34,11 +34,27 @@ std::string vformat(const char* fmt, va_list args) {
   return text;
 }
 
-const std::string& current_near_text() { return velk_input ? near_text : sfl_near_text; }
+const std::string& current_near_text() { return opts().velk_input ? near_text : sfl_near_text; }
+
+// A message is one line, whatever its near text holds (a string literal may
+// hold a newline): tools read messages line by line.
+std::string one_line(const std::string& text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return text;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n')
+      line += "\\n";
+    else if (c == '\r')
+      line += "\\r";
+    else
+      line += c;
+  }
+  return line;
+}
 
 void print_line(const char* file, int line, const std::string& message) {
   std::fprintf(info_stream, "%s:%d:%s near (%s)\n", file, line, message.c_str(),
-               current_near_text().c_str());
+               one_line(current_near_text()).c_str());
   std::fflush(info_stream);
 }
 
@@ -95,6 +111,31 @@ void report_fatal(const std::string& message) {
   fatal_flag = 1;
   report_error(message);
   std::exit(1);  // not reached: the report ends the run
+}
+
+void report_error(const std::string& message, near_name near) {
+  near_text = near.text;
+  report_error(message);
+}
+
+void report_error_at(const std::string& message, int line, near_name near) {
+  near_text = near.text;
+  report_error_at(message, line);
+}
+
+void report_warning(const std::string& message, near_name near) {
+  near_text = near.text;
+  report_warning(message);
+}
+
+void report_warning_at(const std::string& message, int line, near_name near) {
+  near_text = near.text;
+  report_warning_at(message, line);
+}
+
+void report_fatal(const std::string& message, near_name near) {
+  near_text = near.text;
+  report_fatal(message);
 }
 
 void internal_error(const tree_node* at, const std::string& what) {

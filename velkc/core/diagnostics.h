@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 struct tree_node;
 
@@ -15,25 +16,35 @@ extern const char* cur_file;     // shared text, never freed
 extern std::string near_text;      // printed after "near" for Velk input
 extern std::string sfl_near_text;  // printed after "near" for SFL input
 
-// The one scratch buffer for generated names and message arguments; it grows
-// as needed so a generated name is never cut short.
-extern std::string name_buffer;
-
 extern FILE* info_stream;    // messages
 extern FILE* output_stream;  // generated text
+
+// The header text of generated files, built once by the driver.
+extern std::string output_header;
 
 // printf-style formatting into a std::string of any length.
 std::string format_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The text a message names after "near": it becomes the near text (of the
+// Velk input) as if set just before the report, and stays until the next.
+struct near_name {
+  std::string_view text;
+};
+
 void report_error(const std::string& message);
+void report_error(const std::string& message, near_name near);
 void report_error_at(const std::string& message, int line);
+void report_error_at(const std::string& message, int line, near_name near);
 void report_errorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void report_warning(const std::string& message);
+void report_warning(const std::string& message, near_name near);
 void report_warning_at(const std::string& message, int line);
+void report_warning_at(const std::string& message, int line, near_name near);
 void report_warningf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Raises fatal_flag and reports: the run ends with status 1.
 [[noreturn]] void report_fatal(const std::string& message);
+[[noreturn]] void report_fatal(const std::string& message, near_name near);
 
 // A state the code never expects (a malformed tree): reported at the node's
 // position (or the current one) and the run ends with status 1.

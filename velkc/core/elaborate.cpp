@@ -2,21 +2,23 @@
 // references (casts, instance terminals, memory reads, replications ...),
 // subst_variables and the small helpers every part of the lowering shares.
 // The rewriting of operators lives in operators.cpp.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "arena.h"
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/arena.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/limits.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 // ---- Shared helpers ----
 
@@ -146,16 +148,21 @@ tree_node* subst_variables(tree_node* expr) {
   if (expr->kind != NODE_OP) return subst_leaf(expr);
   // Depth first, operands left to right, as a recursion would visit them;
   // kept on an explicit stack because concatenation chains can be long.
+  // Each copy folds again once its operands are done, as make_node would
+  // have folded it with the values in place.
   struct frame {
     const op_node* source;
     op_node* copy;
     int next;
+    tree_node** slot;  // where the finished copy goes
   };
+  tree_node* result = nullptr;
   op_node* root = copy_op_node(as_op(expr), "AF015:out of memory");
-  std::vector<frame> stack{{as_op(expr), root, 0}};
+  std::vector<frame> stack{{as_op(expr), root, 0, &result}};
   while (!stack.empty()) {
     frame& top = stack.back();
     if (top.next >= top.source->count) {
+      *top.slot = resimplify(top.copy);
       stack.pop_back();
       continue;
     }
@@ -164,12 +171,12 @@ tree_node* subst_variables(tree_node* expr) {
     if (o && o->kind == NODE_OP) {
       op_node* copy = copy_op_node(as_op(o), "AF015:out of memory");
       top.copy->operands[i] = copy;
-      stack.push_back({as_op(o), copy, 0});
+      stack.push_back({as_op(o), copy, 0, &top.copy->operands[i]});
     } else {
       top.copy->operands[i] = o ? subst_leaf(o) : nullptr;
     }
   }
-  return root;
+  return result;
 }
 
 // ---- elaborate_expr ----
@@ -204,7 +211,7 @@ tree_node* read_through_temp(tree_node* operand_value, tree_node* guard) {
 }
 
 tree_node* elaborate_leaf(tree_node* leaf, tree_node* width) {
-  if (velk_input && is_symbol(leaf)) {
+  if (opts().velk_input && is_symbol(leaf)) {
     symbol_entry* s = as_symbol_entry(leaf);
     near_text = s->name;
     s->flags |= FLAG_REFERENCED;
@@ -244,6 +251,37 @@ tree_node* elaborate_list(op_node* head, tree_node* guard) {
 
 }  // namespace
 
+namespace {
+
+// A width the value has at the least, counting only what is known before
+// its parts are elaborated: symbols, constants, and the concatenations and
+// replications built of them. Replications are elaborated a copy per part,
+// so a value past the widest is refused before any copy is made.
+int64_t least_width(tree_node* t) {
+  if (!t) return 0;
+  if (is_symbol(t)) return std::max(as_symbol_entry(t)->width, 0);
+  if (t->kind == NODE_BITS) return as_bits(t)->count;
+  if (is_opcode(t, REP) && as_op(t)->count >= 2 && is_const(operand(t, 0))) {
+    int64_t count = std::max(eval_int(operand(t, 0)), 0);
+    return count * std::max<int64_t>(least_width(operand(t, 1)), 1);
+  }
+  if (!is_opcode(t, CONCAT)) return 0;
+  const op_node* node = as_op(t);
+  int64_t total = 0;
+  if (node->count == 1) {
+    for (tree_node* cell = node->operands[0]; is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2;
+         cell = operand(cell, 0)) {
+      total += least_width(operand(cell, 1));
+      if (total > max_width_bits) break;
+    }
+  } else {
+    for (int i = 0; i < node->count; ++i) total += least_width(node->operands[i]);
+  }
+  return total;
+}
+
+}  // namespace
+
 tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   // An error reported earlier in the statement ends the run here.
   if (error_flag) std::exit(error_flag);
@@ -252,6 +290,10 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   if (!expr) return nullptr;
   if (expr->kind != NODE_OP) return elaborate_leaf(expr, width);
   if (is_opcode(expr, OP_LIST) && as_op(expr)->count == 2) return elaborate_list(as_op(expr), guard);
+  if ((is_opcode(expr, CONCAT) || is_opcode(expr, REP)) && least_width(expr) > max_width_bits) {
+    report_error_at(width_too_large, expr->line);
+    return expr;
+  }
 
   // Operands are replaced by elaborated copies of their own, so one level
   // of copying keeps the given tree untouched.
@@ -267,7 +309,8 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   tree_node* result = is_reference_opcode(node->opcode) ? rewrite_reference(node, guard, width)
                                                          : rewrite_operator(node, guard, width);
   pop_linestack();
-  return result;
+  // The operands are new: the copy folds again as make_node would.
+  return resimplify(result);
 }
 
 // ---- Rewriting of references ----
@@ -329,9 +372,9 @@ tree_node* rewrite_cast(op_node* node, tree_node* guard) {
   }
   symbol_entry* temp = before_match >= 0 ? make_temp_net(match_width) : nullptr;
   if (!temp) {
-    name_buffer = format_text("AA083:struct(%s).member(%s) is not declared", type->name, member->name);
+    std::string message = format_text("AA083:struct(%s).member(%s) is not declared", type->name, member->name);
     fatal_flag = 1;
-    report_error(name_buffer);
+    report_error(message);
   }
   if (expr_width(value) != total) {
     fatal_flag = 1;
@@ -386,6 +429,13 @@ tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width
   tree_node* count = operand(node, 0);
   tree_node* value = operand(node, 1);
   if (eval_int(count) < 1) report_error_at("AA062:Integer must be greater than 0", node->line);
+  // A copy per bit of the result is made: refuse a result past the widest
+  // value before making any.
+  int64_t part = std::max(expr_width(value), 1);
+  if (int64_t{eval_int(count)} * part > max_width_bits) {
+    report_error_at(width_too_large, node->line);
+    return node;
+  }
   tree_node* chain = nullptr;
   for (int32_t built = 0; built < eval_int(count); ++built) chain = make_node(OP_LIST, {chain, value});
   return elaborate_expr(make_node(CONCAT, {chain}), guard, width);
@@ -434,7 +484,27 @@ tree_node* concat_part(tree_node* part) {
   return temp_net_for_expr(elaborate_expr(part, const_one, nullptr));
 }
 
+// The width of a concatenation's parts together; parts without a width of
+// their own count as none.
+int64_t concat_width(const op_node* node) {
+  int64_t total = 0;
+  auto add = [&total](tree_node* part) { total += std::max(expr_width(part), 0); };
+  if (node->count == 1) {
+    for (tree_node* cell = operand(node, 0); is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2;
+         cell = operand(cell, 0))
+      add(operand(cell, 1));
+  } else if (node->count == 2) {
+    add(operand(node, 0));
+    add(operand(node, 1));
+  }
+  return total;
+}
+
 tree_node* rewrite_concat(op_node* node) {
+  if (!error_flag && concat_width(node) > max_width_bits) {
+    report_error_at(width_too_large, node->line);
+    return node;
+  }
   if (node->count == 1) {
     for (tree_node* cell = operand(node, 0); is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2;
          cell = operand(cell, 0))
@@ -458,8 +528,7 @@ tree_node* rewrite_memory_read(op_node* node, tree_node* guard) {
   int64_t value = 0;
   if (constant_address(address, value)) {
     if (value < 0 || value >= memory->depth) {
-      near_text = memory->name;
-      report_error("AA131:memory address out of range");
+      report_error("AA131:memory address out of range", near_name{memory->name});
       return temp;
     }
   }
@@ -474,8 +543,7 @@ tree_node* rewrite_memory_read(op_node* node, tree_node* guard) {
     address = carrier;
   }
   if (bits != 0 && expr_width(address) != bits) {
-    near_text = memory->name;
-    report_warning_at("AW106:Warning: memory address width unmatch", node->line);
+    report_warning_at("AW106:Warning: memory address width unmatch", node->line, near_name{memory->name});
     symbol_entry* carrier = make_temp_net(bits);
     set_single_definition(
         carrier, elaborate_expr(make_node(OP_SIZED, {make_int_node(bits), subst_variables(address)}), const_one, nullptr),

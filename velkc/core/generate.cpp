@@ -6,17 +6,18 @@
 #include <cinttypes>
 #include <cstdint>
 
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "net_checks.h"
-#include "settings.h"
-#include "state_machines.h"
-#include "tokens.h"
-#include "velk_scanner.h"
-#include "writers.h"
+#include "core/diagnostics.h"
+#include "core/module_view.h"
+#include "core/output_target.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/net_checks.h"
+#include "core/options.h"
+#include "core/state_machines.h"
+#include "core/tokens.h"
 
 tree_node* cur_module_node = nullptr;
+int time_used = 0;
 
 namespace {
 
@@ -65,28 +66,20 @@ void add_time_counter() {
   lower_stmt(make_node(SETREG, {time, next}), const_one);
 }
 
+// At most one writer writes the module: the one the run selected. It reads
+// the module through the view made here, once.
 void call_writer(tree_node* node) {
-  if (out_systemc) {
-    write_systemc_module(node, const_one);
-  } else if (out_vhdl) {
-    // The VHDL preparation passes (literal nets, split selectors) belong to
-    // the VHDL writer, which is not part of this build: its stand-in refuses
-    // the module before anything would read their result.
-    write_vhdl_module(node, const_one);
-  } else if (out_verilog) {
-    write_verilog_module(node, const_one);
-  } else if (opt_sfl2velk) {
-    write_velk_declare(node, const_one);
-  } else if (opt_velk2sfl) {
-    write_sfl_module(node, const_one);
-  }
+  const output_target* target = output_targets().modules;
+  if (!target || !target->write_module) return;
+  module_view view = build_module_view(node);
+  target->write_module(view);
 }
 
 }  // namespace
 
 void hookup_sub_clock_reset() {
-  symbol_entry* clock = find_symbol(clock_name.c_str());
-  symbol_entry* reset = find_symbol(reset_name.c_str());
+  symbol_entry* clock = find_symbol(opts().clock_name.c_str());
+  symbol_entry* reset = find_symbol(opts().reset_name.c_str());
   bool stopped = false;  // after the first missing clock or reset
   for_module_symbols([&](symbol_entry* e) {
     if (stopped || e->sym_class != SYM_WIRE || e->definition) return;
@@ -116,13 +109,12 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   if (!module) internal_error(module_node, "module symbol expected");
 
   state_count = 0;
-  if (velk_input && (module->flags & FLAG_INTERFACE)) report_warning("AI115:module sentence for <interface> module");
-  if (velk_input && !module->declaration) {
-    near_text = module->name;
-    report_error("AA010:no declare statement module");
+  if (opts().velk_input && (module->flags & FLAG_INTERFACE)) report_warning("AI115:module sentence for <interface> module");
+  if (opts().velk_input && !module->declaration) {
+    report_error("AA010:no declare statement module", near_name{module->name});
     return -1;
   }
-  if (opt_verbose) {
+  if (opts().opt_verbose) {
     std::fprintf(info_stream, "Generating MODULE(%s)\n", module->name);
     std::fflush(info_stream);
   }
@@ -147,12 +139,11 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   if (lower_operands(node, 3, node->count)) return -1;
 
   if (module->saved_lists) {
-    near_text = module->name;
-    report_error("AA097:module redefined");
+    report_error("AA097:module redefined", near_name{module->name});
   }
   module->saved_lists = make_node(OP_PAIR, {module_terminals, local_symbols});
 
-  if (opt_regreport) print_register_report(module);
+  if (opts().opt_regreport) print_register_report(module);
   run_net_checks();
   hookup_sub_clock_reset();
   if (error_flag) return -1;
@@ -164,7 +155,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   }
 
   call_writer(module_node);
-  if (opt_verbose) {
+  if (opts().opt_verbose) {
     std::fprintf(info_stream, "MODULE(%s) FINISHED\n", module->name);
     std::fflush(info_stream);
   }

@@ -3,11 +3,12 @@
 // single definition of an anonymous SYM_SIM_NET holder.
 #include <string>
 
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
+#include "core/diagnostics.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/output_target.h"
+#include "core/tokens.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ int net_class(const symbol_entry* terminal) {
     case SYM_INOUT:
       return SYM_TRISTATE;
     case SYM_OUTPUT:
-      return out_systemc && opt_sc_output_lv ? SYM_TRISTATE : SYM_WIRE;
+      return module_target().output_lv_nets && opts().opt_sc_output_lv ? SYM_TRISTATE : SYM_WIRE;
     case SYM_FUNC_IN:
       return SYM_FUNC_SELF;
     default:
@@ -32,9 +33,9 @@ uint32_t net_flags(const symbol_entry* terminal, const symbol_entry* submodule) 
     flags = FLAG_NO_ONEPIN_WARN;
   else if (terminal->sym_class == SYM_INOUT)
     flags = FLAG_INOUT_NET;
-  else if (!(submodule->flags & FLAG_INTERFACE) && clock_name == terminal->name)
+  else if (!(submodule->flags & FLAG_INTERFACE) && opts().clock_name == terminal->name)
     flags = FLAG_SUB_CLOCK;
-  else if (!(submodule->flags & FLAG_INTERFACE) && reset_name == terminal->name)
+  else if (!(submodule->flags & FLAG_INTERFACE) && opts().reset_name == terminal->name)
     flags = FLAG_SUB_RESET;
   else
     flags = FLAG_NO_UNUSED_WARN;
@@ -54,8 +55,7 @@ int lower_submodule(op_node* stmt, tree_node* guard) {
     symbol_entry* instance = as_symbol_entry(operand(cell, 1));
     for (symbol_entry* terminal = own_list; terminal; terminal = terminal->next) {
       if (terminal->sym_class == SYM_PARAM_INT || terminal->sym_class == SYM_PARAM_STR) continue;
-      name_buffer = format_text("_%s_%s", instance->name, terminal->name);
-      symbol_entry* net = add_symbol(name_buffer.c_str());
+      symbol_entry* net = add_symbol(format_text("_%s_%s", instance->name, terminal->name).c_str());
       net->sym_class = net_class(terminal);
       if (terminal->sym_class == SYM_FUNC_OUT && terminal->auxiliary)
         net->auxiliary = elaborate_expr(make_node(REFTERM, {instance, terminal->auxiliary, nullptr}), guard, nullptr);

@@ -1,14 +1,14 @@
 // Instance references: array elements (SUBMODULENAME / TAGNAME nodes) and
 // the nets "_inst_term" / "_inst_i_term" that stand for instance terminals.
-#include "instances.h"
+#include "core/instances.h"
 
 #include <cstdlib>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
 
 bool is_element_reference(const tree_node* n) {
   return (is_opcode(n, SUBMODULENAME) || is_opcode(n, TAGNAME)) && as_op(n)->count >= 2;
@@ -37,8 +37,9 @@ symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal) 
   check_node(reference);
   check_node(terminal);
   symbol_entry* term = as_symbol(terminal);
+  std::string net_name;
   if (reference && term && is_symbol(reference)) {
-    name_buffer = format_text("_%s_%s", as_symbol_entry(reference)->name, term->name);
+    net_name = format_text("_%s_%s", as_symbol_entry(reference)->name, term->name);
   } else if (term && is_element_reference(reference) && is_symbol(operand(reference, 0)) &&
              operand(reference, 1)) {
     symbol_entry* instance = as_symbol_entry(operand(reference, 0));
@@ -51,14 +52,14 @@ symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal) 
       return nullptr;
     }
     if (i < 1)
-      name_buffer = format_text("_%s_%s", instance->name, term->name);
+      net_name = format_text("_%s_%s", instance->name, term->name);
     else
-      name_buffer = format_text("_%s_%d_%s", instance->name, i, term->name);
+      net_name = format_text("_%s_%d_%s", instance->name, i, term->name);
   } else {
     report_error("AF084:sub module error");
     return nullptr;
   }
-  return find_symbol(name_buffer.c_str());
+  return find_symbol(net_name.c_str());
 }
 
 bool resolve_element_operands(op_node* node, const char* missing) {
@@ -71,13 +72,12 @@ bool resolve_element_operands(op_node* node, const char* missing) {
       node->operands[k] = instance;
       continue;
     }
-    name_buffer = format_text("%s_%d", instance->name, i);
+    std::string element_name = format_text("%s_%d", instance->name, i);
     if (bad_instance_index(element)) {
-      near_text = name_buffer;
-      report_error("AA077:module instance index exceed");
+      report_error("AA077:module instance index exceed", near_name{element_name});
       return false;
     }
-    symbol_entry* found = find_symbol(name_buffer.c_str());
+    symbol_entry* found = find_symbol(element_name.c_str());
     if (!found) {
       report_error(missing);
       return false;

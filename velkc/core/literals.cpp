@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "arena.h"
-#include "consteval.h"
-#include "diagnostics.h"
-#include "settings.h"
-#include "tree.h"
+#include "core/arena.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/tree.h"
 
 namespace {
 
@@ -304,7 +304,7 @@ tree_node* resize_constant(tree_node* node, int width) {
       text[i - 1] = (v & 1) ? '1' : '0';
       v >>= 1;  // arithmetic: a negative value keeps its sign bits
     }
-    if (v != 0 && cur_line != 0 && opt_verbose)
+    if (v != 0 && cur_line != 0 && opts().opt_verbose)
       report_warningf("YI081:Constant value truncated %s", format_text("value(%d)", eval_int(node)).c_str());
     return new_bits(text, "SF049:Out of memory");
   }

@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "tokens.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/limits.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/tokens.h"
 
 tree_node* cur_state_machine = nullptr;
 int state_count = 0;
@@ -25,12 +26,6 @@ tree_node* seq_return_cond = nullptr;
 tree_node* seq_prev_cond = nullptr;
 
 namespace {
-
-// The deepest nesting of operators and statements a description may have.
-// The compiler's own stack (see main) holds the recursion of every walker at
-// this depth, and the widths, taken again at every level, keep a statement
-// this deep to seconds.
-constexpr int max_nesting_depth = 10000;
 
 // lower_stmt calls active; 1 in the call that lowers a whole description.
 int lowering_depth = 0;

@@ -7,6 +7,10 @@ struct tree_node;
 // The module or circuit definition being generated (set by generate_module).
 extern tree_node* cur_module_node;
 
+// Raised by the scanner at every _time and _init (and by _delay): the module
+// generator then adds the _time register, and clears it after each module.
+extern int time_used;
+
 // Returns non-zero once an error is pending (callers stop).
 int lower_stmt(tree_node* stmt, tree_node* guard);
 // Lowers, checks and writes one module or circuit definition.

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 int guards_overlap(tree_node* a, tree_node* b) {
   if (!a || !b) return 0;
@@ -79,7 +79,7 @@ tree_node* resized_constant(tree_node* value, int width) {
 
 // -scond: a compound guard gets a net of its own.
 tree_node* guard_net(tree_node* guard, bool exempt_nop) {
-  if (!opt_scond || !guard || guard == const_one || guard->kind != NODE_OP) return guard;
+  if (!opts().opt_scond || !guard || guard == const_one || guard->kind != NODE_OP) return guard;
   if (exempt_nop && is_opcode(guard, NOP)) return guard;
   symbol_entry* net = temp_symbol(SYM_WIRE);
   lower_stmt(make_node(OP_ASSIGN, {net, guard}), const_one);
@@ -201,8 +201,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
   if (stmt->count == 3) {
     target = find_instance_terminal(stmt->operands[0], stmt->operands[1]);
     if (!target) {
-      name_buffer = format_text("AA016:(%s).(%s) is not declared", name_of(stmt->operands[0]), name_of(stmt->operands[1]));
-      report_error(name_buffer);
+      report_error(format_text("AA016:(%s).(%s) is not declared", name_of(stmt->operands[0]), name_of(stmt->operands[1])));
       return 1;
     }
     near_text = target->name;
@@ -218,7 +217,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
     value = stmt->operands[1];
   }
 
-  if (opt_sc_hook) {
+  if (opts().opt_sc_hook) {
     symbol_entry* d = as_symbol(stmt->operands[0]);
     if (!d || (d->sym_class != SYM_SIM_NET && d->sym_class != SYM_INTEGER)) {
       symbol_entry* hook = temp_symbol(SYM_SIM_NET);
@@ -241,12 +240,12 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
     break;  // a generated net driven twice with the same value
   }
 
-  if (opt_sel && !(target->flags & FLAG_GENERATED)) {
+  if (opts().opt_sel && !(target->flags & FLAG_GENERATED)) {
     tree_node* substituted = subst_variables(value);
     for (tree_node* cell = target->definition; cell; cell = operand(cell, 0)) {
       op_node* term = as_op(operand(cell, 1));
       if (!same_expr(term->operands[1], substituted)) continue;
-      if (!opt_sim) {
+      if (!opts().opt_sim) {
         term->operands[0] = make_node(OROP, {guard, term->operands[0]});
         return 0;
       }
@@ -259,7 +258,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
 
 int lower_register_assign(op_node* stmt, tree_node* guard) {
   if (stmt->count != 2 && stmt->count != 3) internal_error(stmt, "register assignment with an unexpected operand count");
-  if (opt_sc_hook) {
+  if (opts().opt_sc_hook) {
     if (symbol_entry* d = local_symbol(stmt->operands[0])) {
       symbol_entry* hook = temp_symbol(SYM_SIM_NET);
       hook->clock = d->clock;
@@ -322,7 +321,7 @@ int lower_register_assign(op_node* stmt, tree_node* guard) {
     report_warning("AA087:register assertion conflict");
   }
 
-  if (opt_sel && !(reg->flags & FLAG_GENERATED)) {
+  if (opts().opt_sel && !(reg->flags & FLAG_GENERATED)) {
     tree_node* substituted = subst_variables(value);
     for (tree_node* cell = reg->definition; cell; cell = operand(cell, 0)) {
       op_node* term = as_op(operand(cell, 1));
@@ -378,8 +377,7 @@ int lower_memory_write(op_node* stmt, tree_node* guard) {
 
   int64_t constant = 0;
   if (constant_address(address, constant) && (constant < 0 || constant >= memory->depth)) {
-    near_text = memory->name;
-    report_error("AA131:memory address out of range");
+    report_error("AA131:memory address out of range", near_name{memory->name});
     return 1;
   }
   if (bits == 0) {
@@ -393,12 +391,10 @@ int lower_memory_write(op_node* stmt, tree_node* guard) {
   }
   data = resized_constant(data, memory->width);
   if (expr_width(data) != memory->width) {
-    near_text = memory->name;
-    report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
+    report_warning_at("AW069:Warning: Operand width unmatch", stmt->line, near_name{memory->name});
   }
   if (bits != 0 && expr_width(address) != bits) {
-    near_text = memory->name;
-    report_warning_at("AW106:Warning: memory address width unmatch", stmt->line);
+    report_warning_at("AW106:Warning: memory address width unmatch", stmt->line, near_name{memory->name});
     address = address_carrier(address, bits, guard);
     if (error_flag) return 1;
   }

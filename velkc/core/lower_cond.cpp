@@ -6,20 +6,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "state_machines.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/limits.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/state_machines.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 namespace {
-
-// A compile-time loop that has not ended after this many rounds is taken to
-// never end (its condition does not depend on the loop variable).
-constexpr long max_generate_iterations = 1000000;
 
 tree_node* cell_next(tree_node* cell) { return is_op_kind(cell) && as_op(cell)->count > 0 ? operand(cell, 0) : nullptr; }
 tree_node* cell_element(tree_node* cell) { return is_op_kind(cell) && as_op(cell)->count > 1 ? operand(cell, 1) : nullptr; }
@@ -65,7 +62,7 @@ int lower_if(op_node* stmt, tree_node* guard) {
   tree_node* then_action = optional_operand(stmt, 1);
   tree_node* else_action = optional_operand(stmt, 2);
   if (is_const(q)) {
-    if (opt_verbose) report_warning("YI079:Information:Constant condition");
+    if (opts().opt_verbose) report_warning("YI079:Information:Constant condition");
     lower_stmt(eval_int(q) != 0 ? then_action : else_action, guard);
     return error_flag ? 1 : 0;
   }

@@ -6,20 +6,21 @@
 #include <cstring>
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
-#include "writers.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/limits.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "core/widths.h"
+#include "core/output_target.h"
 
 // The module being defined keeps its terminals (the implicit clock and
 // reset among them) in module_terminals; the names are looked up the way
 // the submodule clock hookup looks them up.
-symbol_entry* module_clock() { return find_symbol(clock_name.c_str()); }
-symbol_entry* module_reset() { return find_symbol(reset_name.c_str()); }
+symbol_entry* module_clock() { return find_symbol(opts().clock_name.c_str()); }
+symbol_entry* module_reset() { return find_symbol(opts().reset_name.c_str()); }
 
 namespace {
 
@@ -60,6 +61,10 @@ bool scalar_width(tree_node* expr, int line, int32_t& width) {
     report_error_at(not_positive, line);
     return false;
   }
+  if (width > max_width_bits) {
+    report_error_at(width_too_large, line);
+    return false;
+  }
   return true;
 }
 
@@ -73,6 +78,10 @@ bool range_width(tree_node* expr, int line, symbol_entry* s) {
       report_error_at(not_positive, line);
       return false;
     }
+    if (width > max_width_bits) {
+      report_error_at(width_too_large, line);
+      return false;
+    }
     s->width = width;
     return true;
   }
@@ -84,8 +93,12 @@ bool range_width(tree_node* expr, int line, symbol_entry* s) {
   int64_t msb = eval_int(operand(expr, 0));
   int64_t lsb = eval_int(operand(expr, 1));
   int64_t width = msb - lsb + 1;
-  if (width < 1 || width > INT32_MAX) {
+  if (width < 1) {
     report_error_at(not_positive, line);
+    return false;
+  }
+  if (width > max_width_bits) {
+    report_error_at(width_too_large, line);
     return false;
   }
   s->width = static_cast<int32_t>(width);
@@ -95,8 +108,7 @@ bool range_width(tree_node* expr, int line, symbol_entry* s) {
 
 bool require_clock(symbol_entry* reg, symbol_entry* clock, int line) {
   if (clock) return true;
-  near_text = reg->name;
-  report_error_at("AA130:register needs a clock, but the module has no clock input", line);
+  report_error_at("AA130:register needs a clock, but the module has no clock input", line, near_name{reg->name});
   return false;
 }
 
@@ -223,6 +235,10 @@ int lower_memory_definition(op_node* stmt) {
     report_error_at(not_positive, stmt->line);
     return 1;
   }
+  if (words > max_memory_words) {
+    report_error_at(memory_too_large, stmt->line);
+    return 1;
+  }
   m->depth = words;
   m->sym_class = SYM_MEM;
   if (stmt->count >= 4) {
@@ -249,7 +265,11 @@ int lower_structure_type(op_node* stmt) {
     return true;
   });
   if (!ok) return 1;
-  type->width = total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
+  if (total > max_width_bits) {
+    report_error_at(width_too_large, stmt->line);
+    return 1;
+  }
+  type->width = static_cast<int32_t>(total);
   return 0;
 }
 
@@ -330,10 +350,10 @@ int lower_declare_block(op_node* stmt) {
   if (stmt->count < 2) internal_error(stmt, "malformed declare block");
   lower_stmt(stmt->operands[1], const_one);
   if (error_flag) return 1;
-  if (out_vhdl)
-    make_vhdl_component(stmt);
-  else if (opt_velk2sfl)
-    write_sfl_declare(stmt);
+  // The VHDL writer keeps a component text per declared module; the SFL
+  // writer writes a declare block at once.
+  const output_target* target = output_targets().declarations;
+  if (target && target->on_declare) target->on_declare(stmt);
   return error_flag;
 }
 

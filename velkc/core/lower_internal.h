@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "symbols.h"
-#include "tree.h"
+#include "core/symbols.h"
+#include "core/tree.h"
 
 // ---- The walker's context (one global each; empty or 0 at start) ----
 extern tree_node* cur_state_machine;   // state machine record being built

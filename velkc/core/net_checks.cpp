@@ -1,12 +1,12 @@
 // Net checks. Every walk here is iterative: definition trees and chains of
 // wires can be far deeper than the native stack allows for recursion.
-#include "net_checks.h"
+#include "core/net_checks.h"
 
 #include <unordered_set>
 #include <vector>
 
-#include "diagnostics.h"
-#include "settings.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
 
 namespace {
 
@@ -135,10 +135,10 @@ int tree_refers_to(const tree_node* node, const tree_node* tree) {
 }
 
 int is_unused_symbol(symbol_entry* symbol) {
-  symbol_entry* clock = find_symbol(clock_name.c_str());
-  symbol_entry* reset = find_symbol(reset_name.c_str());
+  symbol_entry* clock = find_symbol(opts().clock_name.c_str());
+  symbol_entry* reset = find_symbol(opts().reset_name.c_str());
   if (symbol == clock || symbol == reset) return 0;
-  if (opt_verbose) return read_by_some_definition(symbol) ? 0 : 1;
+  if (opts().opt_verbose) return read_by_some_definition(symbol) ? 0 : 1;
   return (symbol->flags & FLAG_DECLARED) && !(symbol->flags & FLAG_REFERENCED) ? 1 : 0;
 }
 
@@ -192,13 +192,13 @@ int check_logic_loop(symbol_entry* symbol) {
 
 void run_net_checks() {
   symbol_set referenced;
-  if (opt_verbose) {
+  if (opts().opt_verbose) {
     referenced = collect_referenced();
     referenced_cache = &referenced;
   }
   auto check = [](symbol_entry* e) {
     near_text = e->name;
-    if (opt_verbose) {
+    if (opts().opt_verbose) {
       std::fprintf(info_stream, "Checking net:%s\n", e->name);
       std::fflush(info_stream);
     }
@@ -206,7 +206,7 @@ void run_net_checks() {
     check_symbol(e);
     pop_linestack();
   };
-  if (opt_verbose) {
+  if (opts().opt_verbose) {
     // Every entry is named in the trace, the top level's modules included.
     for (symbol_entry* list : symbol_tables())
       for (symbol_entry* e = list; e; e = e->next) check(e);

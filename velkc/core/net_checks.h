@@ -3,8 +3,8 @@
 // control inputs, and combinational loops. All findings are warnings.
 #pragma once
 
-#include "symbols.h"
-#include "tree.h"
+#include "core/symbols.h"
+#include "core/tree.h"
 
 // Checks every symbol of the module in symbol-list order.
 void run_net_checks();

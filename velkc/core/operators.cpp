@@ -5,13 +5,15 @@
 // the forms VHDL cannot print replaced by nets.
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
-#include "widths.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/limits.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/output_target.h"
+#include "core/tokens.h"
+#include "core/widths.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ tree_node* rewrite_sized(op_node* node) {
   int32_t count = eval_int(n);
   if (count < 1) {
     report_error_at("AA062:Integer must be greater than 0", node->line);
+    return node;
+  }
+  if (count > max_width_bits) {
+    report_error_at(width_too_large, node->line);
     return node;
   }
   if (is_const(value)) return resize_constant(make_int_node(eval_int(value)), count);
@@ -104,7 +110,7 @@ tree_node* rewrite_add(op_node* node, tree_node* width) {
 }
 
 tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
-  if (!out_vhdl) return rewrite_logic(node);
+  if (!module_target().comparison_nets) return rewrite_logic(node);
   // VHDL has no one-bit value for a comparison: a control net carries the
   // guard where the comparison holds.
   symbol_entry* temp = temp_symbol(SYM_FUNC_SELF);
@@ -125,8 +131,8 @@ tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
 }
 
 tree_node* rewrite_product(op_node* node, tree_node* guard) {
-  if (!out_vhdl) return node;
-  if (opt_vasy) {
+  if (!module_target().one_bit_factor_nets) return node;
+  if (opts().opt_vasy) {
     report_error("AA004:vasy does not support *");
     return node;
   }
@@ -198,7 +204,7 @@ tree_node* rewrite_shift(op_node* node) {
 tree_node* rewrite_reduction(op_node* node, tree_node* guard) {
   tree_node* x = op(node, 0);
   int xw = w(x);
-  if (out_vhdl && node->count >= 2) {
+  if (module_target().reduction_nets && node->count >= 2) {
     symbol_entry* temp = make_temp_net(xw);
     set_single_definition(temp, subst_variables(x), guard);
     node->operands[1] = temp;
@@ -221,6 +227,10 @@ tree_node* rewrite_sign_extension(op_node* node) {
   }
   int xw = w(x);
   int32_t target = eval_int(n);
+  if (target > max_width_bits) {
+    report_error_at(width_too_large, node->line);
+    return node;
+  }
   if (xw > target) {
     report_warning("AW095:Smaller expansion bit than the signal");
     return node;

@@ -3,15 +3,17 @@
 // one SYM_CONSTANT per state and a first state. Codes are given only once all
 // states of the scope are declared, so every state block and goto lowered
 // afterwards finds its constant already coded.
-#include "state_machines.h"
+#include "core/state_machines.h"
 
 #include <cstdint>
+#include <string>
 
-#include "diagnostics.h"
-#include "lower.h"
-#include "lower_internal.h"
-#include "settings.h"
-#include "tokens.h"
+#include "core/diagnostics.h"
+#include "core/lower.h"
+#include "core/lower_internal.h"
+#include "core/options.h"
+#include "core/output_target.h"
+#include "core/tokens.h"
 
 namespace {
 
@@ -26,21 +28,19 @@ tree_node* cell_element(tree_node* cell) { return is_op_kind(cell) && as_op(cell
 
 symbol_entry* symbol_of(tree_node* node) { return is_symbol(node) ? as_symbol_entry(node) : nullptr; }
 
-const char* vhdl_mark() { return out_vhdl ? "v" : ""; }
+const char* vhdl_mark() { return module_target().state_mark; }
 
-// Builds the constant's name for a state of the current scope in
-// name_buffer. Returns 0 when there is no scope to name it in.
-int state_constant_name(const symbol_entry* state) {
+// The constant's name for a state of the current scope; empty when there is
+// no scope to name it in.
+std::string state_constant_name(const symbol_entry* state) {
   if (machine_owns_states) {
     symbol_entry* reg = state_register();
-    if (!reg) return 0;
-    name_buffer = format_text("_state_%s%s_%s", vhdl_mark(), reg->name, state->name);
-    return 1;
+    if (!reg) return std::string();
+    return format_text("_state_%s%s_%s", vhdl_mark(), reg->name, state->name);
   }
-  if (!cur_stage) return 0;
+  if (!cur_stage) return std::string();
   const char* middle = cur_segment ? cur_segment->name : vhdl_mark();
-  name_buffer = format_text("_state_%s_%s_%s", cur_stage->name, middle, state->name);
-  return 1;
+  return format_text("_state_%s_%s_%s", cur_stage->name, middle, state->name);
 }
 
 // The record (stage or segment) that keeps the states of the current stage.
@@ -180,11 +180,12 @@ tree_node* new_state_machine() {
 }
 
 symbol_entry* declare_state(symbol_entry* name) {
-  if (!state_constant_name(name)) {
+  std::string constant = state_constant_name(name);
+  if (constant.empty()) {
     report_errorf("AA007:state %s not defined", name->name);
     return nullptr;
   }
-  symbol_entry* state = add_symbol(name_buffer.c_str());
+  symbol_entry* state = add_symbol(constant.c_str());
   state->sym_class = SYM_CONSTANT;
   return state;
 }
@@ -201,11 +202,12 @@ void append_state(symbol_entry* state) {
 }
 
 symbol_entry* find_state(symbol_entry* name) {
-  if (!state_constant_name(name)) {
+  std::string constant = state_constant_name(name);
+  if (constant.empty()) {
     report_errorf("AA007:state %s not defined", name->name);
     return nullptr;
   }
-  symbol_entry* state = find_symbol(name_buffer.c_str());
+  symbol_entry* state = find_symbol(constant.c_str());
   if (state) return state;
   if (machine_owns_states || !cur_stage)
     report_errorf("AA007:state %s not defined", name->name);
@@ -240,7 +242,7 @@ void assign_state_codes(tree_node* list) {
   for (tree_node* cell = list; cell; cell = cell_next(cell)) {
     symbol_entry* state = symbol_of(cell_element(cell));
     if (state) {
-      int code = opt_gray ? gray_code(index) : index;
+      int code = opts().opt_gray ? gray_code(index) : index;
       state->definition = make_int_node_checked(code);
       if (reg) state->width = reg->width;
       state->sym_class = SYM_CONSTANT;

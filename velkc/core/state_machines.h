@@ -3,8 +3,8 @@
 // declare, enter and leave states.
 #pragma once
 
-#include "symbols.h"
-#include "tree.h"
+#include "core/symbols.h"
+#include "core/tree.h"
 
 // Operands of the machine record (a STATE node of five operands).
 enum machine_operand : int {

@@ -1,4 +1,4 @@
-#include "symbols.h"
+#include "core/symbols.h"
 
 #include <cstring>
 #include <new>
@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "arena.h"
-#include "diagnostics.h"
-#include "driver.h"
-#include "settings.h"
+#include "core/arena.h"
+#include "core/diagnostics.h"
+#include "core/version.h"
+#include "core/options.h"
 
 symbol_entry* local_symbols = nullptr;
 symbol_entry* module_terminals = nullptr;
 symbol_entry* toplevel_symbols = nullptr;
+int toplevel_flag = 1;
 symbol_entry* cur_clock = nullptr;
 symbol_entry* cur_reset = nullptr;
 
@@ -234,8 +235,7 @@ symbol_entry* add_symbol(const char* name) {
 symbol_entry* temp_symbol(int sym_class) {
   int n = index().temp_counter++;
   bool is_reg = sym_class == SYM_REG || sym_class == SYM_REG_INIT || sym_class == SYM_REG_OTHER;
-  name_buffer = format_text(is_reg ? "_reg_%d" : "_net_%d", n);
-  symbol_entry* entry = add_symbol(name_buffer.c_str());
+  symbol_entry* entry = add_symbol(format_text(is_reg ? "_reg_%d" : "_net_%d", n).c_str());
   entry->kind = NODE_LOCAL_SYMBOL;
   entry->sym_class = sym_class;
   entry->width = 1;
@@ -252,15 +252,15 @@ symbol_entry* temp_symbol(int sym_class) {
 }
 
 void make_clock_reset() {
-  cur_reset = add_symbol(reset_name.c_str());
+  cur_reset = add_symbol(opts().reset_name.c_str());
   cur_reset->sym_class = SYM_INPUT;
   cur_reset->width = 1;
   cur_reset->flags |= FLAG_RESET;
-  cur_clock = add_symbol(clock_name.c_str());
+  cur_clock = add_symbol(opts().clock_name.c_str());
   cur_clock->sym_class = SYM_INPUT;
   cur_clock->width = 1;
   cur_clock->flags |= FLAG_CLOCK;
-  if (debug_flag) std::fprintf(info_stream, "%s\n", core_revision_line());
+  if (debug_flag) std::fprintf(info_stream, "%s\n", core_revision_line);
 }
 
 void clear_module_symbols() {
@@ -286,4 +286,9 @@ void clear_module_symbols() {
 int local_symbol_lsb(const tree_node* node) {
   if (node && node->kind == NODE_LOCAL_SYMBOL) return static_cast<const symbol_entry*>(node)->lsb;
   return 0;
+}
+
+symbol_entry* find_module(const char* name) {
+  if (!toplevel_symbols) return nullptr;
+  return find_symbol_in_list(toplevel_symbols, name);
 }

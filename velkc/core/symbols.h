@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tree.h"
+#include "core/tree.h"
 
 enum symbol_class : int32_t {
   SYM_NONE = 0,
@@ -104,6 +104,10 @@ extern symbol_entry* toplevel_symbols;
 // The three heads in walk order: local, module terminals, top level.
 std::array<symbol_entry*, 3> symbol_tables();
 
+// While set, add_symbol makes top-level entries (set by the driver, the
+// grammar actions and the scanners).
+extern int toplevel_flag;
+
 extern symbol_entry* cur_clock;
 extern symbol_entry* cur_reset;
 
@@ -131,6 +135,8 @@ void for_module_symbols(F visit) {
 symbol_entry* add_symbol(const char* name);
 symbol_entry* find_symbol(const char* name);
 symbol_entry* find_symbol_in_list(symbol_entry* list, const char* name);
+// The first top-level entry of that name (any class), or null.
+symbol_entry* find_module(const char* name);
 symbol_entry* temp_symbol(int sym_class);
 void make_clock_reset();
 void clear_module_symbols();

@@ -1,7 +1,7 @@
 // Operator nodes and the walks over trees: construction with the folding of
 // logic operators, deep copy, consistency check, structural equality and the
 // small queries the other stages ask of a tree.
-#include "tree.h"
+#include "core/tree.h"
 
 #include <cassert>
 #include <cstring>
@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "arena.h"
-#include "consteval.h"
-#include "diagnostics.h"
-#include "settings.h"
-#include "symbols.h"
-#include "tokens.h"
+#include "core/arena.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
 
 tree_node* const_one = nullptr;
 tree_node* const_zero = nullptr;
@@ -122,6 +122,7 @@ tree_node* simplify(op_node* node) {
       tree_node* a = node->operands[0];
       if (is_one(a)) return const_zero;
       if (is_zero(a)) return const_one;
+      if (is_opcode(a, NOTOP) && as_op(a)->count >= 1) return as_op(a)->operands[0];
       break;
     }
     default:
@@ -153,6 +154,11 @@ tree_node* make_node(int opcode, int n, tree_node* const* operands) {
     arena_release(node, sizeof(op_node));
   }
   return result;
+}
+
+tree_node* resimplify(tree_node* node) {
+  if (!node || node->kind != NODE_OP) return node;
+  return simplify(as_op(node));
 }
 
 tree_node* make_node(int opcode, std::initializer_list<tree_node*> operands) {
@@ -313,7 +319,7 @@ int expr_has_z(const tree_node* tree) {
   if (!tree) return 0;
   if (tree->kind == NODE_BITS) return bits_have_z(tree);
   if (tree->kind != NODE_OP) return 0;
-  if (!opt_check_hiz) {
+  if (!opts().opt_check_hiz) {
     const op_node* op = as_op(tree);
     for (int i = 0; i < op->count; ++i)
       if (bits_have_z(op->operands[i])) return 1;

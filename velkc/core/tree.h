@@ -86,6 +86,10 @@ extern tree_node* const_zero;
 
 tree_node* make_node(int opcode, std::initializer_list<tree_node*> operands);
 tree_node* make_node(int opcode, int n, tree_node* const* operands);
+// The folding of make_node applied to an operator node already built, for
+// copies whose operands were replaced (a variable by its value, an operand by
+// its elaborated form): the folded tree, or the node itself.
+tree_node* resimplify(tree_node* node);
 tree_node* make_int_expr_node(int opcode, std::initializer_list<tree_node*> operands);
 tree_node* make_int_expr_node(int opcode, int n, tree_node* const* operands);
 tree_node* make_real_expr_node(int opcode, std::initializer_list<tree_node*> operands);

@@ -1,18 +1,18 @@
 // Expression widths: fixed rules per opcode. A plain integer literal has no
 // width of its own (-1); an error gives 0.
-#include "widths.h"
+#include "core/widths.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "consteval.h"
-#include "diagnostics.h"
-#include "instances.h"
-#include "symbols.h"
-#include "tokens.h"
-#include "tree.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/instances.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
 
 namespace {
 
@@ -95,10 +95,8 @@ int refterm_width(const op_node* n) {
 int reftask_width(const op_node* n) {
   const symbol_entry* stage = symbol_operand(n, 0);
   const symbol_entry* task = symbol_operand(n, 1);
-  name_buffer = format_text("_task_%s_%s", stage->name, task->name);
-  if (find_symbol(name_buffer.c_str())) return one_bit;
-  name_buffer = format_text("AA036:task name %s.%s is not defined", stage->name, task->name);
-  return error_at(n, name_buffer);
+  if (find_symbol(format_text("_task_%s_%s", stage->name, task->name).c_str())) return one_bit;
+  return error_at(n, format_text("AA036:task name %s.%s is not defined", stage->name, task->name));
 }
 
 int link_width(const op_node* n) {

@@ -1,15 +1,15 @@
-#include "classify.h"
+#include "frontend/classify.h"
 
 #include <cstdio>
 
-#include "../core/diagnostics.h"
-#include "../core/settings.h"
-#include "../core/symbols.h"
-#include "../core/tokens.h"
-#include "lexical.h"
-#include "module_stack.h"
-#include "reserved_words.h"
-#include "token_value.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "frontend/lexical.h"
+#include "frontend/module_stack.h"
+#include "frontend/reserved_words.h"
+#include "frontend/token_value.h"
 
 int smode = 0;
 int decl_class = 0;

@@ -8,11 +8,11 @@
  */
 
 %code requires {
-#include "token_value.h"
+#include "frontend/token_value.h"
 }
 
 %code top {
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 // The generated parser runs under another name: yyparse switches the trace on
 // first, so that even its first line follows -d.
 #define yyparse velk_grammar_parse
@@ -23,19 +23,16 @@
 }
 
 %code {
-#include "driver.h"
-#include "settings.h"
-#include "tokens.h"
-#include "grammar_actions.h"
+#include "core/options.h"
+#include "core/tokens.h"
+#include "frontend/grammar_actions.h"
 
-// The grammar declares its tokens with the codes the rest of the compiler uses.
-constexpr bool same_code(yytokentype grammar, token_code compiler) {
-  return static_cast<int>(grammar) == static_cast<int>(compiler);
-}
-static_assert(same_code(TOK_FLOAT, FLOAT) && same_code(TOK_SETREG, SETREG) &&
-                  same_code(TOK_VELKMODULE, VELKMODULE) && same_code(TOK_MODULE, MODULE) &&
-                  same_code(TOK_OROP, OROP) && same_code(TOK_SEXT, SEXT),
-              "grammar token codes must match tokens.h");
+// The grammar declares every token of the list with the code the rest of the
+// compiler uses.
+#define VELK_TOKEN(name, code) \
+  static_assert(static_cast<int>(TOK_##name) == (code) && (code) == static_cast<int>(name), #name);
+#include "core/tokens.def"
+#undef VELK_TOKEN
 
 void yyerror(const char* message);
 
@@ -77,45 +74,9 @@ tree_node* refuse(const char* message) {
 %expect 0
 %start velk_description_list
 
-/* Every token with its fixed code, and no alias, so that messages name them. */
-%token FLOAT 258  INTEGER 259  VALUE 260  NVALUE 261  MODULENAME 262
-%token STRING 263  INPUTNAME 264  SUBMODULENAME 265  OUTPUTNAME 266  INOUTNAME 267
-%token TERMNAME 268  REGNAME 269  MEMNAME 270  INTVARNAME 271  FLOATVARNAME 272
-%token VARNAME 273  STAGENAME 274  TASKNAME 275  PROCNAME 276  FUNC_OUT_NAME 277
-%token FUNC_IN_NAME 278  FUNC_SELF_NAME 279  SEGMENTD 280  STATED 281  STAGED 282
-%token LABELDEF 283  LABEL 284  VTIME 285  RANDOM 286  VDELAY 287
-%token STRUCTNAME 288  STRUCTINAME 289  TAGNAME 290  TAGMEMBER 291  ACOS 292
-%token ASIN 293  ATAN 294  ATAN2 295  CEIL 296  COS 297
-%token COSH 298  EXP 299  FABS 300  FLOOR 301  FMOD 302
-%token LOG 303  LOG10 304  POW 305  SIN 306  SINH 307
-%token SQRT 308  TAN 309  TANH 310  ATTRIBUTE 311  ATRCLOCK 312
-%token ATRRESET 313  REVCLK 314  LATCH 315  RAM 316  ROM 317
-%token CAST 318  SETREG 319  SETREGFLOAT 320  SETFLOAT 321  SETMEM 322
-%token CONCAT 323  DECLARE 324  SFLDECLARE 325  VELKDECLARE 326  INTERFACE 327
-%token SIMULATION 328  PARAM_INT 329  PARAM_STR 330  DO 331  PP 332
-%token MM 333  INPUT 334  OUTPUT 335  INOUT 336  FUNC_IN 337
-%token FUNC_OUT 338  INSTRARG 339  MODULE 340  VELKMODULE 341  SFLMODULE 342
-%token CIRCUIT 343  FUNC_SELF 344  BUS 345  INTVAR 346  FLOATVAR 347
-%token VAR 348  SEL 349  BUSV 350  SELV 351  REG 352
-%token REGWS 353  REGWR 354  MEM 355  DEFMEM 356  FUNC 357
-%token STAGE 358  SEGMENT 359  SEGMENTNAME 360  FIRSTSTATE 361  STATE 362
-%token PAR 363  ALT 364  ANY 365  SEQ 366  INIT 367
-%token IF 368  WHILE 369  FOR 370  INTFOR 371  ELSECOLON 372
-%token ELSE 373  GOTO 374  CALL 375  RETURN 376  GENERATE 377
-%token RELAY 378  FINISH 379  INVOKE 380  WAIT 381  RESERV 382
-%token TASK 383  TASKDEF 384  TASKBEH 385  STATENAME 386  REFTERM 387
-%token REFMEM 388  REFTASK 389  LINK 390  CONCATN 391  REP 392
-%token LEN 393  NOP 394  RANGE 395  STRUCT 396  INITVAL 397
-%token DISPLAY 398  WRITE 399  MONITOR 400  VFINISH 401  VSTOP 402
-%token READMEMH 403  READMEMB 404  REAL 405  INT 406  FOOKR 407
-%token FOOKW 408  FOOKF 409  FOOKP 410  FOOKD 411  FOOKPD 412
-%token SUBMODULE 413  TERM 414  PROC 415  PROCDEF 416  BITLEFT 417
-%token BITRIGHT 418  IDXLEFT 419  IDXRIGHT 420  MEMLEFT 421  MEMRIGHT 422
-%token ERROR 423  IFX 424  LOROP 425  LANDOP 426  OROP 427
-%token ANDOP 428  XOROP 429  EQ 430  NE 431  LE 432
-%token LT 433  GE 434  GT 435  RSHIFT 436  LSHIFT 437
-%token WOR 438  WAND 439  WXOR 440  NOTOP 441  LNOTOP 442
-%token SEXT 443
+/* Every token with its fixed code, and no alias, so that messages name them.
+ * The build puts one %token line per entry of core/tokens.def here. */
+@VELK_TOKENS@
 
 /* Precedence, loosest first. IFX marks the if without else, so that an else
  * belongs to the nearest if and the conditional expression binds looser than
@@ -516,20 +477,20 @@ seq_action_list
   : %empty                                        { $$ = V(nullptr); }
   | seq_action_list seq_action                    { $$ = V(append_step(N($1), N($2))); }
   | seq_action_list VDELAY '(' int_expr ')'
-      { $$ = V(velk_input ? lower_delay(N($1), N($4)) : refuse("Y9007:syntax error")); }
+      { $$ = V(opts().velk_input ? lower_delay(N($1), N($4)) : refuse("Y9007:syntax error")); }
   | seq_action_list WHILE '(' condition ')' loop_action
       {
-        if (!velk_input) $$ = V(refuse("Y9007:syntax error"));
+        if (!opts().velk_input) $$ = V(refuse("Y9007:syntax error"));
         else if (!keep($$, lower_while_loop(N($1), N($4), N($6)))) YYERROR;
       }
   | seq_action_list FOR '(' for_action ';' condition ';' for_action ')' '{' seq_action_list '}'
       {
-        if (!velk_input) $$ = V(refuse("Y9009:syntax error"));
+        if (!opts().velk_input) $$ = V(refuse("Y9009:syntax error"));
         else if (!keep($$, lower_for_loop(N($1), N($4), N($6), N($8), N($11)))) YYERROR;
       }
   | seq_action_list FOR '(' reg_name SETREG constOrint ',' constOrint ')' '{' seq_action_list '}'
       {
-        if (!velk_input) $$ = V(refuse("Y9009:syntax error"));
+        if (!opts().velk_input) $$ = V(refuse("Y9009:syntax error"));
         else if (!keep($$, lower_counting_for(N($1), N($4), N($6), N($8), N($11)))) YYERROR;
       }
   ;
@@ -539,7 +500,7 @@ seq_action_list
 par_block
   : '{' facility_definition_list action_list '}'  { $$ = V(velk_only(op(PAR, {N($2), N($3)}))); }
   | PAR '{' facility_definition_list action_list '}'
-      { $$ = V(!velk_input && N($3) ? refuse("Y9003:syntax error") : op(PAR, {N($3), N($4)})); }
+      { $$ = V(!opts().velk_input && N($3) ? refuse("Y9003:syntax error") : op(PAR, {N($3), N($4)})); }
   ;
 
 seq_block
@@ -550,7 +511,7 @@ seq_block
 init_block
   : INIT '{' facility_definition_list seq_action_list '}'
       {
-        tree_node* when = op(EQ, {op(VTIME, {}), make_int_node(start_init)});
+        tree_node* when = op(EQ, {op(VTIME, {}), make_int_node(opts().start_init)});
         tree_node* n = op(IF, {when, op(INIT, {N($4), N($3)})});
         set_keyword_line(n, $1);
         $$ = V(n);
@@ -591,16 +552,16 @@ else_action
 
 condition
   : expr
-  | int_expr                                      { if (!velk_input && N($1)) $$ = V(refuse("Y9003:syntax error")); }
+  | int_expr                                      { if (!opts().velk_input && N($1)) $$ = V(refuse("Y9003:syntax error")); }
   | stringarg EQ stringarg
       {
         if (!keep($$, act_string_compare(N($1), N($3), true))) YYERROR;
-        if (!velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
+        if (!opts().velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
       }
   | stringarg NE stringarg
       {
         if (!keep($$, act_string_compare(N($1), N($3), false))) YYERROR;
-        if (!velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
+        if (!opts().velk_input && N($1)) $$ = V(refuse("Y9003:syntax error"));
       }
   ;
 
@@ -721,7 +682,7 @@ special_segment_call
 
 return_exec
   : RETURN                                        { $$ = V(op(RETURN, {})); }
-  | RETURN expr_or_int                            { $$ = V(velk_input ? op(RETURN, {N($2)}) : refuse("Y9012:syntax error")); }
+  | RETURN expr_or_int                            { $$ = V(opts().velk_input ? op(RETURN, {N($2)}) : refuse("Y9012:syntax error")); }
   ;
 
 task_generate
@@ -864,9 +825,9 @@ expr
   | expr XOROP int_expr                           { $$ = V(op(XOROP, {N($1), N($3)})); }
   | expr ANDOP int_expr                           { $$ = V(op(ANDOP, {N($1), N($3)})); }
   | IF '(' expr_or_int ')' expr_or_int ELSE expr
-      { $$ = V(velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
+      { $$ = V(opts().velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
   | IF '(' expr_or_int ')' expr_or_int ELSE int_expr
-      { $$ = V(velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
+      { $$ = V(opts().velk_input ? op(IF, {N($3), N($5), N($7)}) : refuse("Y9016:syntax error")); }
   | extension_number unary_expr                   { $$ = V(op(SEXT, {N($1), N($2)})); }
   | int_expr '\'' unary_expr                      { $$ = V(act_sized(OP_SIZED, N($1), N($3))); }
   | int_expr NVALUE                               { $$ = V(act_sized(OP_SIZED, N($1), N($2))); }
@@ -885,7 +846,7 @@ unary_expr
   | OROP unary_expr                               { $$ = V(op(WOR, {N($2), nullptr})); }
   | XOROP unary_expr                              { $$ = V(op(WXOR, {N($2), nullptr})); }
   | ANDOP unary_expr                              { $$ = V(op(WAND, {N($2), nullptr})); }
-  | '{' expr_list '}'                             { $$ = V(velk_input ? op(CONCAT, {N($2)}) : refuse("Y9015:syntax error")); }
+  | '{' expr_list '}'                             { $$ = V(opts().velk_input ? op(CONCAT, {N($2)}) : refuse("Y9015:syntax error")); }
   | ident IDXLEFT expr IDXRIGHT                   { $$ = V(op(OP_SELECT, {N($1), N($3), nullptr})); }
   | '(' expr ')' IDXLEFT expr IDXRIGHT            { $$ = V(op(OP_SELECT, {N($2), N($5), nullptr})); }
   | '(' expr ')' bitsel                           { $$ = V(op(OP_SELECT, {N($2), N($4), nullptr})); }

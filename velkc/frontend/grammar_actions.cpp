@@ -1,14 +1,16 @@
-#include "grammar_actions.h"
+#include "frontend/grammar_actions.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "../core/consteval.h"
-#include "../core/diagnostics.h"
-#include "../core/lower.h"
-#include "../core/settings.h"
-#include "../core/tokens.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/limits.h"
+#include "core/lower.h"
+#include "core/options.h"
+#include "core/output_target.h"
+#include "core/tokens.h"
 
 void (*parse_tree_hook)(tree_node* stmt) = nullptr;
 
@@ -45,8 +47,8 @@ void copy_submodule(symbol_entry* instance, const symbol_entry* module) {
 // Whether the module being read already holds its implicit clock and reset
 // (the SFL scanner makes them at the module keyword).
 bool has_clock_reset() {
-  return local_symbols && find_symbol_in_list(local_symbols, clock_name.c_str()) &&
-         find_symbol_in_list(local_symbols, reset_name.c_str());
+  return local_symbols && find_symbol_in_list(local_symbols, opts().clock_name.c_str()) &&
+         find_symbol_in_list(local_symbols, opts().reset_name.c_str());
 }
 
 }  // namespace
@@ -75,13 +77,13 @@ symbol_entry* symbol_of(const token_value& v, int sym_class) {
 action_result bad_symbol() { return fail("Y9007:syntax error"); }
 
 tree_node* velk_only(tree_node* v) {
-  if (velk_input) return v;
+  if (opts().velk_input) return v;
   report_error("Y9003:syntax error");
   return nullptr;
 }
 
 void set_keyword_line(tree_node* node, const token_value& keyword) {
-  if (velk_input && node && keyword.kind == token_value::tag::line) node->line = keyword.line;
+  if (opts().velk_input && node && keyword.kind == token_value::tag::line) node->line = keyword.line;
 }
 
 // ---- descriptions -------------------------------------------------------------
@@ -94,7 +96,7 @@ void hand_over(tree_node* stmt) {
 void lower_description(tree_node* description, bool refused_in_sfl) {
   hand_over(description);
   toplevel_flag = 1;
-  if (refused_in_sfl && !velk_input) report_error("Y9003:syntax error");
+  if (refused_in_sfl && !opts().velk_input) report_error("Y9003:syntax error");
 }
 
 action_result act_param_str_value(const token_value& param) {
@@ -162,7 +164,7 @@ action_result act_velk_module_definition(const token_value& keyword, const token
   set_keyword_line(n, keyword);
   symbol_entry* m = symbol_of(name, SYM_MODULE);
   if (!m) return bad_symbol();
-  if (velk_input && !m->declaration) {
+  if (opts().velk_input && !m->declaration) {
     report_errorf("Y9001:no declare module(%s)", m->name);
     return nullptr;
   }
@@ -225,10 +227,10 @@ tree_node* act_block_action(tree_node* block) {
 // ---- statements -----------------------------------------------------------------
 
 action_result act_if(tree_node* cond, tree_node* then_action, tree_node* else_action, bool has_else) {
-  if (has_else && !velk_input) return fail("Y9011:syntax error");
+  if (has_else && !opts().velk_input) return fail("Y9011:syntax error");
   if (!cond) return bad_symbol();
   // A condition known now (a plain integer, a string comparison) chooses at once.
-  if (velk_input && cond->kind == NODE_INT) {
+  if (opts().velk_input && cond->kind == NODE_INT) {
     if (as_int(cond)->value) return then_action;
     return has_else ? else_action : op(NOP, {});
   }
@@ -252,7 +254,7 @@ tree_node* act_alt_any(int opcode, const token_value& keyword, tree_node* facili
                        tree_node* else_action) {
   tree_node* block = else_action ? op(opcode, {items, else_action}) : op(opcode, {items});
   tree_node* n = op(OP_SEQ, {block, facilities});
-  if (!velk_input && facilities) {
+  if (!opts().velk_input && facilities) {
     report_error("Y9003:syntax error");
     return nullptr;
   }
@@ -275,27 +277,27 @@ action_result act_control_activation(const token_value& term, tree_node* args, i
 // ---- expressions ------------------------------------------------------------------
 
 action_result act_read_check(read_kind kind, tree_node* value) {
-  if (!velk_input) return value;
+  if (!opts().velk_input) return value;
   switch (kind) {
     case read_kind::own_output:
-      if (!opt_canreadoutput) report_warning("YW065:Warning:reading output terminal");
+      if (!opts().opt_canreadoutput) report_warning("YW065:Warning:reading output terminal");
       return value;
     case read_kind::own_func_out:
-      if (opt_canreadoutput) {
+      if (opts().opt_canreadoutput) {
         report_warning("YW066:Warning:reading control output terminal");
         return value;
       }
       report_error("Y9018:reading control output terminal");
       return nullptr;
     case read_kind::submodule_input:
-      if (opt_canreadoutput) {
+      if (opts().opt_canreadoutput) {
         report_warning("YW067:Warning:reading submodule input terminal");
         return value;
       }
       report_error("Y9019:reading submodule input terminal");
       return nullptr;
     case read_kind::submodule_func_in:
-      if (opt_canreadoutput) {
+      if (opts().opt_canreadoutput) {
         report_warning("YW068:Warning:reading submodule control input terminal");
         return value;
       }
@@ -308,7 +310,7 @@ action_result act_call_value(tree_node* instance, const token_value& term, int s
   symbol_entry* t = symbol_of(term, sym_class);
   if (!t) return bad_symbol();
   // The call stands for the terminal's return value.
-  if (!velk_input || !t->auxiliary) {
+  if (!opts().velk_input || !t->auxiliary) {
     report_errorf("Y9028:return signal is not defined for %s", t->name);
     return std::nullopt;
   }
@@ -326,7 +328,7 @@ tree_node* act_pre_increment(tree_node* reg, int opcode) {
 }
 
 tree_node* act_random() {
-  if (!out_systemc && !out_verilog) return op(RANDOM, {nullptr});
+  if (!module_target().random_register) return op(RANDOM, {nullptr});
   // A register loaded with a fresh value every clock, lowered at once.
   symbol_entry* r = temp_symbol(SYM_REG);
   r->clock = module_clock();
@@ -338,7 +340,7 @@ tree_node* act_random() {
 tree_node* act_sized(int opcode, tree_node* width, tree_node* value) {
   if (!is_const(width)) report_error("Y9080:Interger type required");
   tree_node* n = op(opcode, {width, value});
-  if (velk_input) return n;
+  if (opts().velk_input) return n;
   report_error(opcode == REP ? "Y9017:syntax error" : "Y9003:syntax error");
   return nullptr;
 }
@@ -470,6 +472,7 @@ action_result act_struct_namedef(tree_node* previous, tree_node* dname, tree_nod
     instance = entry_of(operand(dname, 0));
     count = eval_int(operand(dname, 1));
     if (count < 1) return fail("Y9075:Number of module instance must be greater than 0");
+    if (count > max_instance_elements) return fail(instance_array_too_large);
   } else {
     instance = entry_of(dname);
   }
@@ -549,6 +552,10 @@ action_result act_submodule_dname(const token_value& name, tree_node* bindings, 
   instance->width = eval_int(width);
   instance->flags |= FLAG_VECTOR;
   if (instance->width < 1) return fail("Y9075:Number of module instance must be greater than 0");
+  if (instance->width > max_instance_elements) {
+    instance->width = 0;
+    return fail(instance_array_too_large);
+  }
   return instance;
 }
 
@@ -560,7 +567,7 @@ action_result act_submodule_instances(const token_value& module, tree_node* list
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     symbol_entry* instance = entry_of(operand(cell, 1));
     if (!instance) return bad_symbol();
-    if (opt_verbose) std::fprintf(info_stream, "Import submodule:%s as %s\n", m->name, instance->name);
+    if (opts().opt_verbose) std::fprintf(info_stream, "Import submodule:%s as %s\n", m->name, instance->name);
     copy_submodule(instance, m);
     // The elements of an array follow their first element in the chain.
     for (int i = 1; i < instance->width; ++i) {

@@ -6,8 +6,8 @@
 
 #include <initializer_list>
 
-#include "parse_helpers.h"
-#include "token_value.h"
+#include "frontend/parse_helpers.h"
+#include "frontend/token_value.h"
 
 // Test hook: sees every tree the grammar hands to lower_stmt, before it is
 // lowered (descriptions and the registers made for _random).

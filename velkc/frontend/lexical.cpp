@@ -1,4 +1,4 @@
-#include "lexical.h"
+#include "frontend/lexical.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,10 @@
 #include <limits>
 #include <string>
 
-#include "../core/diagnostics.h"
-#include "../core/tree.h"
+#include "core/diagnostics.h"
+#include "core/options.h"
+#include "core/tree.h"
+#include "frontend/token_value.h"
 
 int comment_depth = 0;
 
@@ -157,3 +159,5 @@ tree_node* sized_constant(const char* text) {
 }
 
 tree_node* unsized_constant(const char* text) { return bits_of_base(text[1], text + 2); }
+
+int yylex() { return opts().velk_input ? velk_lex() : sfl_lex(); }

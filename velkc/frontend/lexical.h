@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/limits.h"
+
 struct tree_node;
 
 // Start conditions by number. 0..8 mean the same in both scanners (1 is never
@@ -84,9 +86,8 @@ void marker_line(const char* digits);
 // Line marker: the quoted file name, quotes included in `text`.
 void marker_file(const char* text, std::size_t length);
 
-// Width limit of a sized constant: the literal is built with this many bit
-// characters, so the limit keeps one literal to a few megabytes.
-constexpr int max_constant_width = 1 << 24;
+// Width limit of a sized constant: the widest of any value (core/limits.h).
+constexpr int max_constant_width = static_cast<int>(max_width_bits);
 
 // "0d..", "0b..", "0o..", "0x.."/"0h..": the bit-string literal of the digits
 // after the two-character prefix.

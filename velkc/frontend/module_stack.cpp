@@ -1,11 +1,11 @@
-#include "module_stack.h"
+#include "frontend/module_stack.h"
 
 #include <cstdio>
 #include <new>
 #include <vector>
 
-#include "../core/diagnostics.h"
-#include "../core/symbols.h"
+#include "core/diagnostics.h"
+#include "core/symbols.h"
 
 int oldsmode = 0;
 int paren_depth = 0;

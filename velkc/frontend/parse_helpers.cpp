@@ -1,15 +1,15 @@
-#include "parse_helpers.h"
+#include "frontend/parse_helpers.h"
 
 #include <new>
 #include <string>
 #include <vector>
 
-#include "../core/arena.h"
-#include "../core/consteval.h"
-#include "../core/diagnostics.h"
-#include "../core/lower.h"
-#include "../core/tokens.h"
-#include "velk_scanner.h"
+#include "core/arena.h"
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/lower.h"
+#include "core/tokens.h"
+#include "frontend/velk_scanner.h"
 
 int label_decl_count = 0;
 int state_decl_count = 0;

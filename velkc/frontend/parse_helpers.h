@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "../core/symbols.h"
-#include "../core/tree.h"
+#include "core/symbols.h"
+#include "core/tree.h"
 
 // A value that an action may give up: nullopt means the reduction is
 // abandoned (its own message has already been reported).

@@ -1,8 +1,8 @@
 // The SFL scanner is not built yet: SFL input is refused.
 #include <cstdio>
 
-#include "../core/diagnostics.h"
-#include "token_value.h"
+#include "core/diagnostics.h"
+#include "frontend/token_value.h"
 
 FILE* sfl_in = nullptr;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "../core/symbols.h"
-#include "../core/tree.h"
+#include "core/symbols.h"
+#include "core/tree.h"
 
 struct token_value {
   enum class tag : uint8_t { none, node, symbol, line };
@@ -25,6 +25,8 @@ struct token_value {
 
 extern token_value yylval;
 
+// The parser's token source: the Velk or the SFL scanner by input language.
+int yylex();
 int velk_lex();
 int sfl_lex();
 int yyparse();

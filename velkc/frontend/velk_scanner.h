@@ -5,15 +5,11 @@
 
 #include <cstdio>
 
-#include "classify.h"
-#include "module_stack.h"
+#include "frontend/classify.h"
+#include "frontend/module_stack.h"
 
 // Input stream of the scanner (standard input when null).
 extern FILE* velk_in;
-
-// Raised at every _time and _init; the module generator adds the _time
-// register when it is not 0 and clears it after each module.
-extern int time_used;
 
 // Declaration mode saved at each "[" and restored at the matching "]".
 constexpr int smode_stack_slots = 65536;

@@ -1,22 +1,20 @@
-// Entry points of the output writers, called by the module generator, the
-// lowering of declarations and the driver.
+// The writer table: one row per output language, each defined in its
+// writer's folder, and the choice of a run's rows from its options.
 #pragma once
 
-struct symbol_entry;
-struct tree_node;
+#include "core/output_target.h"
 
-// Module writers: each writes one whole module (module_node is the MODULE or
-// CIRCUIT node); the guard is const_one.
-int write_verilog_module(tree_node* module_node, tree_node* guard);
-void write_vhdl_module(tree_node* module_node, tree_node* guard);
-void write_systemc_module(tree_node* module_node, tree_node* guard);
-void write_velk_declare(tree_node* module_node, tree_node* guard);
-void write_sfl_module(tree_node* module_node, tree_node* guard);
+struct options;
 
-// Acting while the source is read: at each module declaration.
-void make_vhdl_component(tree_node* declare_node);
-void write_sfl_declare(tree_node* declare_node);
+extern const output_target verilog_target;
+extern const output_target vhdl_target;
+extern const output_target systemc_target;
+extern const output_target velk_declaration_target;
+extern const output_target sfl_target;
 
-// Test benches for the -target module.
-void write_verilog_testbench(symbol_entry* module);
-void write_systemc_testbench(symbol_entry* module);
+// The rows of a run. Modules: the first selected of SystemC, VHDL, Verilog,
+// Velk declarations and SFL (none under -dump or a bench alone). Module
+// declarations: the VHDL writer under VHDL output, else the SFL writer under
+// -velk2sfl. Bench: the SystemC bench under -scsim, the Verilog bench under
+// -verisim.
+output_selection choose_output_targets(const options& settings);

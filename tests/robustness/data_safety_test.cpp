@@ -1,0 +1,215 @@
+// What a run may do to the user's files: outputs replace older files only
+// when the whole run succeeded (a failed, interrupted or killed run leaves
+// them, and no temporary, behind), the input is never an output, and sizes
+// past the compiler's limits are refused at their line before anything is
+// built for them.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string good = "declare t { input a[8]; output y[8]; }\nmodule t {\n  y = a;\n}\n";
+const std::string bad = good + "declare u { input b; output z; }\nmodule u {\n  z = nosuch;\n}\n";
+const std::string older = "older text of the user\n";
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The names in a directory, "." and ".." left out.
+std::set<std::string> listing(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
+
+void expect_refused(const run_result& r, const std::string& near) {
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(":AA140:Output file would replace the input file near (" + near + ")"), std::string::npos)
+      << r.err;
+}
+
+TEST(DataSafety, TheInputIsNeverAnOutput) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", good);
+  ASSERT_EQ(::symlink("in.velk", (dir + "/link.velk").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir + "/out").c_str(), 0777), 0);
+  write_file(dir + "/out/t.v", good);
+
+  expect_refused(run_program({VELKC_PATH, "-f", "in.velk", "-o", "in.velk"}, "", dir), "in.velk");
+  expect_refused(run_program({VELKC_PATH, "-f", "in.velk", "-o", "link.velk"}, "", dir), "link.velk");
+  expect_refused(run_program({VELKC_PATH, "-f", "link.velk", "-o", "in.velk"}, "", dir), "in.velk");
+  // The info file too, named before or after the input.
+  expect_refused(run_program({VELKC_PATH, "-f", "in.velk", "-info", "in.velk"}, "", dir), "in.velk");
+  expect_refused(run_program({VELKC_PATH, "-info", "link.velk", "-f", "in.velk"}, "", dir), "link.velk");
+  // Standard input read from the file.
+  expect_refused(run_program({"/bin/sh", "-c", std::string(VELKC_PATH) + " -o in.velk < in.velk"}, "", dir),
+                 "in.velk");
+  // A module's own file under -split, and the bench's file.
+  expect_refused(run_program({VELKC_PATH, "-f", "out/t.v", "-split", "-o", "out"}, "", dir), "out/t.v");
+  write_file(dir + "/out/t_sim.v", good);
+  expect_refused(
+      run_program({VELKC_PATH, "-f", "out/t_sim.v", "-split", "-o", "out", "-verisim", "-target", "t"}, "", dir),
+      "out/t_sim.v");
+
+  EXPECT_EQ(read_file(dir + "/in.velk"), good);
+  EXPECT_EQ(read_file(dir + "/out/t.v"), good);
+  EXPECT_EQ(read_file(dir + "/out/t_sim.v"), good);
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"in.velk", "link.velk", "out"}));
+  EXPECT_EQ(listing(dir + "/out"), (std::set<std::string>{"t.v", "t_sim.v"}));
+}
+
+TEST(DataSafety, AFailedRunLeavesOlderFilesAsTheyWere) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/bad.velk", bad);
+  write_file(dir + "/good.velk", good);
+
+  write_file(dir + "/out.v", older);
+  run_result r = run_program({VELKC_PATH, "-f", "bad.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("bad.velk:7:L8008:Undefined symbol near (nosuch)"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(dir + "/out.v"), older);
+
+  // Under -split: the module written before the error does not replace its
+  // older file, and no file appears for it either.
+  ASSERT_EQ(::mkdir((dir + "/split").c_str(), 0777), 0);
+  write_file(dir + "/split/t.v", older);
+  write_file(dir + "/split/u.v", older);
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "bad.velk", "-split", "-o", "split"}, "", dir).status, 1);
+  EXPECT_EQ(read_file(dir + "/split/t.v"), older);
+  EXPECT_EQ(read_file(dir + "/split/u.v"), older);
+  ASSERT_EQ(::mkdir((dir + "/fresh").c_str(), 0777), 0);
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "bad.velk", "-split", "-o", "fresh"}, "", dir).status, 1);
+  EXPECT_TRUE(listing(dir + "/fresh").empty());
+
+  // A run that succeeds replaces them, through a link to the file it names.
+  ASSERT_EQ(::symlink("out.v", (dir + "/alias.v").c_str()), 0);
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "good.velk", "-o", "alias.v"}, "", dir).status, 0);
+  EXPECT_NE(read_file(dir + "/out.v").find("module t"), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(::lstat((dir + "/alias.v").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "good.velk", "-split", "-o", "split"}, "", dir).status, 0);
+  EXPECT_NE(read_file(dir + "/split/t.v").find("module t"), std::string::npos);
+  EXPECT_EQ(read_file(dir + "/split/u.v"), older);
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"alias.v", "bad.velk", "fresh", "good.velk", "out.v", "split"}));
+  EXPECT_EQ(listing(dir + "/split"), (std::set<std::string>{"t.v", "u.v"}));
+
+  // A device is written as it is: it cannot be replaced.
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "good.velk", "-o", "/dev/null"}, "", dir).status, 0);
+}
+
+// A design that takes the compiler a while: a run can be caught in the act.
+std::string large_design() {
+  std::string text = "declare big { input a[8]; output y[8]; }\nmodule big {\n";
+  constexpr int wires = 200000;
+  for (int i = 0; i < wires; ++i) text += "  wire w" + std::to_string(i) + "[8];\n";
+  text += "  w0 = a;\n";
+  for (int i = 1; i < wires; ++i) text += "  w" + std::to_string(i) + " = w" + std::to_string(i - 1) + " + a;\n";
+  text += "  y = w" + std::to_string(wires - 1) + ";\n}\n";
+  return text;
+}
+
+TEST(DataSafety, AnInterruptedRunLeavesNoTrace) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/big.velk", large_design());
+  write_file(dir + "/out.v", older);
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::freopen("/dev/null", "w", stderr);
+      ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-o", "out.v", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Wait until the run has begun to write: its temporary is there.
+    bool writing = false;
+    for (int i = 0; i < 6000 && !writing; ++i) {
+      for (const std::string& name : listing(dir))
+        if (name.rfind(".out.v.", 0) == 0) writing = true;
+      if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, signal_number);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(writing) << "no temporary seen";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(read_file(dir + "/out.v"), older);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"big.velk", "out.v"}));
+  }
+}
+
+struct size_case {
+  const char* name;
+  std::string body;     // statements of module t, from line 5 of the design
+  const char* message;  // "" when the design compiles
+};
+
+void PrintTo(const size_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string wide = std::to_string(1 << 23);  // half the widest value
+
+// Each limit just past and just within; within it the designs stay cheap
+// (a few wide parts rather than many narrow ones).
+const std::vector<size_case> size_cases = {
+    {"RegisterTooWide", "reg c[16777217];\n  y = a;\n", "in.velk:5:AA141:Width too large (at most 16777216 bits)"},
+    {"RegisterAtTheLimit", "reg c[16777216];\n  y = a;\n", ""},
+    {"RegisterOfSaturatedWidth", "reg c[4294967296];\n  y = a;\n", "in.velk:5:AA141:Width too large"},
+    {"TerminalTooWide", "y = a;\n}\ndeclare v { input b[16777217:0]; }\nmodule v {\n",
+     "in.velk:7:AA141:Width too large"},
+    {"MemoryWordTooWide", "mem m[4][100000000000000000000000000000000];\n  y = a;\n", "in.velk:5:AA141:Width too large"},
+    {"MemoryTooDeep", "mem m[16777217][8];\n  y = a;\n", "in.velk:5:AA142:Memory too large (at most 16777216 words)"},
+    {"MemoryAtTheLimit", "mem m[16777216][8];\n  y = a;\n", ""},
+    {"ReplicationTooWide", "wire w;\n  w = ^(2147483647{a});\n  y = a;\n", "in.velk:6:AA141:Width too large"},
+    {"ReplicationsTogetherTooWide", "wire w;\n  w = ^{2000000{a}, 2000000{a}, 2000000{a}};\n  y = a;\n",
+     "in.velk:6:AA141:Width too large"},
+    {"ReplicationAtTheLimit", "wire h[" + wide + "];\n  wire w;\n  h = 0;\n  w = ^{2{h}};\n  y = a;\n", ""},
+    {"ConcatenationTooWide", "wire h[" + wide + "];\n  wire w;\n  h = 0;\n  w = ^{h, h, a[0]};\n  y = a;\n",
+     "in.velk:8:AA141:Width too large"},
+    {"SizedValueTooWide", "wire w;\n  w = ^(16777217'a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
+    {"SignExtensionTooWide", "wire w;\n  w = ^(16777217#a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
+    {"InstanceArrayTooLarge", "s u[1048577];\n  y = a;\n", "in.velk:5:Y9091:Instance array too large (at most 1048576 elements)"},
+};
+
+class SizeLimits : public testing::TestWithParam<size_case> {};
+
+TEST_P(SizeLimits, RefusedAtItsLineBeforeAnythingIsBuilt) {
+  const size_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", "declare s interface { input b; }\nmodule s { }\n"
+                               "declare t { input a[8]; output y[8]; }\nmodule t {\n  " + c.body + "}\n");
+  run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir);
+  if (*c.message == '\0') {
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_TRUE(exists(dir + "/out.v"));
+  } else {
+    EXPECT_EQ(r.status, 1) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.message << "\n" << r.err.substr(0, 2000);
+    EXPECT_FALSE(exists(dir + "/out.v"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SizeLimits, testing::ValuesIn(size_cases),
+                         [](const testing::TestParamInfo<size_case>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The SystemC writer on hand-built databases: register bodies and their
+// warnings, the casts of expressions, the sensitivity of net processes and
+// the constructor's line for an undriven control output.
+#include "writer_fixture.h"
+#include "writers/systemc/context.h"
+#include "writers/systemc/expr.h"
+#include "writers/systemc/members.h"
+#include "writers/systemc/process.h"
+
+namespace {
+
+class SystemcWriter : public verilog_writer_test {
+ protected:
+  void SetUp() override {
+    verilog_writer_test::SetUp();
+    edit_options().out_systemc = 1;
+    enter_module();
+  }
+  static std::string expr(tree_node* e) {
+    return written([e] {
+      sc_writer c{ctx()};
+      print_systemc_expr(c, e);
+    });
+  }
+  static std::string bodies() {
+    return written([] {
+      sc_writer c{ctx()};
+      write_systemc_bodies(c);
+    });
+  }
+  static std::string registration(symbol_entry* s) {
+    return written([s] {
+      sc_writer c{ctx()};
+      register_systemc_process(c, s);
+    });
+  }
+};
+
+TEST_F(SystemcWriter, RegisterBodies) {
+  symbol_entry* g = local("g");
+  symbol_entry* v = local("v", SYM_WIRE, 8);
+  symbol_entry* u = local("u", SYM_WIRE, 8);
+  symbol_entry* r = local("r", SYM_REG_INIT, 8);
+  r->value = zero_bits(8);
+  EXPECT_EQ(bodies().substr(bodies().find("void top::_sc_method_r")),
+            "void top::_sc_method_r() {\n\tif (p_reset)\n     r = (sc_uint<8>)0ul;\n\n }\n");
+  EXPECT_EQ(registration(r), "    SC_METHOD( _sc_method_r ) ;\n    sensitive << m_clock.pos() << p_reset.pos() \n;\n");
+  edit_options().opt_sync_res = 1;
+  EXPECT_EQ(registration(r), "    SC_METHOD( _sc_method_r ) ;\n    sensitive << m_clock.pos();\n");
+
+  // The older, unconditional term is the last branch; it is warned of.
+  define(r, {term(const_one, u, 12), term(g, v, 13)});
+  std::string text = bodies();
+  EXPECT_NE(text.find("\tif (p_reset)\n     r = (sc_uint<8>)0ul;\n\telse\n\tif (g.read())\n      r = v.read();\n"
+                      "\telse       r = u.read();\n}\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\tif( (g.read())) net++;\n\tif(net>1) fprintf(stderr,\"top.velk:13:CD008:Multiple source "
+                      "signal (top:r)\\n\");\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(messages(), "top.velk:12:CW073:Register has always true assetion condition (r) near (r)\n");
+}
+
+TEST_F(SystemcWriter, ExpressionCasts) {
+  symbol_entry* a = local("a", SYM_INPUT, 8);
+  symbol_entry* b = local("b", SYM_INPUT, 8);
+  symbol_entry* s = local("s", SYM_INPUT, 1);
+  symbol_entry* w = local("w", SYM_REG, 100);
+  tree_node* sum = op(OP_ADD, {a, b});
+  const struct {
+    tree_node* e;
+    const char* text;
+  } cases[] = {
+      {sum, "(sc_uint<8>)(a.read()+b.read())"},
+      {op(OP_SUB, {a, b}), "(sc_uint<8>)(a.read()-b.read())"},
+      {op(LT, {op(OP_SUB, {a, b}), a}), "(sc_uint<1>)((sc_uint<8>)(a.read()-b.read())<a.read())"},
+      {op(WOR, {sum}), "((sc_uint<1>)((sc_bv<8>)((sc_uint<8>)(a.read()+b.read()))).or_reduce())"},
+      {op(CONCAT, {const_zero, sum}), "((sc_uint<9>)((sc_uint<1>)0ul,(sc_uint<8>)(a.read()+b.read())))"},
+      {op(OP_ADD, {w, w}), "(sc_biguint<100>)(w.read()+w.read())"},
+      {bits("10000000000000000000000000000000000000000000000000000000000000001"),
+       "(sc_biguint<65>)(sc_bv<65>)\"0b10000000000000000000000000000000000000000000000000000000000000001\""},
+      {op(NOTOP, {s}), "((sc_uint<1>)(!s.read()))"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expr(c.e), c.text);
+  // Under -sc_bool a one-bit part of a concatenation stays a vector, so
+  // that the comma is SystemC's concatenation, not C++'s comma.
+  edit_options().opt_sc_bool = 1;
+  EXPECT_EQ(expr(op(CONCAT, {s, s})), "((sc_uint<2>)((sc_uint<1>)(s.read()),(sc_uint<1>)(s.read())))");
+  EXPECT_EQ(expr(op(EQ, {a, b})), "(bool)(a.read()==b.read())");
+}
+
+TEST_F(SystemcWriter, NetSensitivity) {
+  symbol_entry* ra = local("ra", SYM_INPUT, 2);
+  symbol_entry* m = local("m", SYM_MEM, 8);
+  m->depth = 4;
+  symbol_entry* q = local("q", SYM_WIRE, 8);
+  symbol_entry* k = local("k", SYM_WIRE, 8);
+  define(q, {term(const_one, op(REFMEM, {m, ra}))});
+  define(k, {term(const_one, bits("00000101"))});
+  // A memory read follows every word; a net that reads nothing has no
+  // sensitivity line at all.
+  EXPECT_EQ(registration(q), "    SC_METHOD( _sc_method_q ) ;\n    sensitive << ra ;\n"
+                             "    for (int _i = 0; _i < 4; ++_i) sensitive << m[_i];\n");
+  EXPECT_EQ(registration(k), "    SC_METHOD( _sc_method_k ) ;\n");
+}
+
+TEST_F(SystemcWriter, UndrivenControlOutputIsInitialised) {
+  cur_line = 9;
+  local("done", SYM_FUNC_OUT);
+  local("self", SYM_FUNC_SELF);
+  cur_line = 1;
+  std::string text = written([] {
+    sc_writer c{ctx()};
+    write_systemc_ctor(c);
+  });
+  EXPECT_NE(text.find("     {\n   done.initialize(0);\n   self = 0;\n};\n"), std::string::npos) << text;
+  EXPECT_EQ(messages(),
+            "top.velk:9:CW070:one pin net done is forced to set 0 near (done)\n"
+            "top.velk:9:CW070:one pin net self is forced to set 0 near (self)\n");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The largest sizes the compiler takes. Each stands far above what a real
+// design needs and far below what would exhaust the machine: everything past
+// them is refused at its line with a message, before anything is built for
+// it. (The sizes the language itself fixes, the stacks' 65536 slots and an
+// operator's 2495 operands, are with the records they bound.)
+#pragma once
+
+#include <cstdint>
+
+// A width in bits: of a terminal, wire, register, memory word, sized value,
+// replication, sign extension or concatenation. Constants, registers and
+// their reset values are made a character per bit, and writers print
+// constants bit by bit, so a width this large is already megabytes.
+inline constexpr int64_t max_width_bits = int64_t{1} << 24;
+
+// The words of one memory: initial values are written one line per word.
+inline constexpr int64_t max_memory_words = int64_t{1} << 24;
+
+// The elements of one instance array: each element gets entries and nets of
+// its own for every terminal.
+inline constexpr int64_t max_instance_elements = int64_t{1} << 20;
+
+// The deepest nesting of operators and statements a description may have.
+// The compiler's own stack (see main) holds the recursion of every walker at
+// this depth, and the widths, taken again at every level, keep a statement
+// this deep to seconds.
+inline constexpr int max_nesting_depth = 10000;
+
+// A compile-time loop that has not ended after this many rounds is taken to
+// never end (its condition does not depend on the loop variable).
+inline constexpr long max_generate_iterations = 1000000;
+
+// The messages of the limits, at the line of the construct.
+inline constexpr const char* width_too_large = "AA141:Width too large (at most 16777216 bits)";
+inline constexpr const char* memory_too_large = "AA142:Memory too large (at most 16777216 words)";
+inline constexpr const char* instance_array_too_large = "Y9091:Instance array too large (at most 1048576 elements)";

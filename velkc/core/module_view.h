@@ -1,0 +1,109 @@
+// The module view: what every writer reads of one generated module, made
+// once by the module generator after the net checks and handed to the
+// writer. It holds the module's symbols in the order of the module walk,
+// sorted by what a writer makes of them, and the facts that more than one
+// writer needs: the names the module text declares, each signal's guarded
+// terms with the OR of its guards and the condition of two guards at once,
+// and the registers whose unconditional term follows a guarded one.
+// Building it also reports what no writer may print: a simulation directive
+// (_time, _random) in a module that is no simulation module (AA100).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct symbol_entry;
+struct tree_node;
+
+// The OR of a signal's guards and the condition that two hold at once (both
+// built with make_node, so const_one and const_zero stand for the constant
+// cases).
+struct guard_sets {
+  tree_node* any = nullptr;
+  tree_node* collision = nullptr;
+};
+
+// A net, register, control terminal or memory with its guarded terms.
+struct signal_view {
+  symbol_entry* symbol = nullptr;
+  std::vector<tree_node*> terms;  // definition_list, newest first
+  guard_sets guards;              // nets and registers only
+  // Registers: the indices of unconditional terms that come after a guarded
+  // one (each is written as a branch whose test is always true, and warned
+  // of). Empty when the newest term is unconditional: it stands alone then.
+  std::vector<int> always_true_terms;
+};
+
+struct module_view {
+  tree_node* node = nullptr;       // the MODULE or CIRCUIT node
+  symbol_entry* module = nullptr;  // its module symbol
+  bool is_interface = false;       // declared interface: no implicit clock and reset
+  bool is_simulation = false;      // declared simulation
+  // Terminal declarations: the declare block's port list, or the facility
+  // definitions of a module without one.
+  tree_node* ports = nullptr;
+
+  // Every entry of the module walk (module-local, terminals, top level less
+  // modules and structures), in walk order, and the same entries by kind.
+  std::vector<symbol_entry*> symbols;
+  std::vector<symbol_entry*> parameters;             // SYM_CONSTANT, SYM_PARAM_INT, SYM_PARAM_STR
+  std::vector<symbol_entry*> body_declarations;      // nets, registers and memories the body declares
+  std::vector<symbol_entry*> nets;                   // SYM_OUTPUT, SYM_INOUT, SYM_WIRE, SYM_TRISTATE
+  std::vector<symbol_entry*> control_terminals;      // SYM_FUNC_SELF, SYM_FUNC_OUT
+  std::vector<symbol_entry*> registers;              // SYM_REG, SYM_REG_INIT, SYM_REG_TIME
+  std::vector<symbol_entry*> memories;               // SYM_MEM
+  std::vector<symbol_entry*> simulation_statements;  // SYM_SIM_NET holders
+  // Submodule statements (SUBMODULE) of the facility definitions, then of
+  // the argument definitions and later operands, in text order.
+  std::vector<tree_node*> instances;
+
+  // The names the module text declares: its terminals, the nets, registers
+  // and memories of its body and, outside an interface module, the implicit
+  // clock and reset.
+  std::unordered_set<std::string> declared;
+
+  std::unordered_map<const symbol_entry*, signal_view> signals;
+
+  bool declares(const char* name) const;
+  // The terms and guard sets of a signal; an empty view for one without.
+  const signal_view& signal(const symbol_entry* symbol) const;
+};
+
+// Builds the view of a MODULE or CIRCUIT node over the module symbols now in
+// the lists. The module's position is current while it is built. Any other
+// node gives a view that holds only the node (writers write nothing for it).
+module_view build_module_view(tree_node* module_node);
+
+// The name of the clock or reset of a register or memory: its own clock or
+// reset entry, or the module's implicit one.
+const char* clock_name_of(const symbol_entry* symbol);
+const char* reset_name_of(const symbol_entry* symbol);
+
+// Whether a net or register of the body is declared by the module text:
+// control terminals of the body, wires, tristate nets, registers and
+// memories that are module-local or have definitions.
+bool declared_in_body(const symbol_entry* symbol);
+
+// The terminal declaration statements (INPUT, OUTPUT, INOUT, FUNC_IN,
+// FUNC_OUT) found in a tree in text order, and the terminal symbols of one
+// statement in chain order.
+std::vector<tree_node*> terminal_declarations(tree_node* tree);
+std::vector<symbol_entry*> declared_terminals(tree_node* declaration);
+bool is_terminal_declaration(const tree_node* node);
+
+// The guarded terms of a definition_list, in list order (newest first).
+std::vector<tree_node*> definition_terms(const symbol_entry* symbol);
+
+// Operand i of an operator node; null for a missing operand or a node that
+// is no operator.
+tree_node* operand_or_null(const tree_node* node, int i);
+
+// Visits the operator nodes of a tree in text order, operands left to right;
+// `visit` returns whether to go into the node's operands.
+void walk_operators(tree_node* tree, const std::function<bool(tree_node*)>& visit);
+
+// Whether a tree reads a memory (a REFMEM node at any depth).
+int contains_memory_read(tree_node* tree);

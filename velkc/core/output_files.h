@@ -1,0 +1,43 @@
+// The files a run writes (the -o file, each -split file, the bench file).
+// Each is written to a temporary file made beside its target and put in
+// place only when the whole run has succeeded: a run that fails, is
+// interrupted or aborts leaves every existing file as it was, and no
+// temporary behind. The input is never an output: a target that is the
+// input file (the same file, links included) is refused before anything is
+// opened for writing.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The file the run reads; an output that names it is refused. Null or a
+// stream that is no plain file protects nothing.
+void protect_input_file(FILE* input);
+
+// Whether `path` names the protected input file (or, with `input_path`, the
+// file that path names: for checks before the input is open).
+bool is_input_file(const std::string& path);
+bool same_file(const std::string& path, const std::string& input_path);
+
+// Ends the run with "AA140:Output file would replace the input file" near
+// `path` when it names the protected input.
+void refuse_input_as_output(const std::string& path);
+
+// A new output file for `target`, opened with `mode`: a temporary beside the
+// target, or the target itself when that exists and is no plain file (a
+// device or a pipe cannot be replaced). Refuses the input file (fatal);
+// null, with errno set, when the file cannot be made.
+FILE* open_output_file(const std::string& target, const char* mode);
+
+// Puts every file opened so far in place, in the order they were opened.
+// Returns false and names the target that could not be put in place; the
+// temporaries left are removed.
+bool commit_output_files(std::string& failed_target);
+
+// Removes every temporary not yet in place (a failed run).
+void discard_output_files();
+
+// From now on an interruption (SIGINT, SIGTERM, SIGHUP, SIGPIPE) or an abort
+// removes the temporaries before the process ends, and so does any exit
+// before the run's end has put them in place.
+void install_output_cleanup();

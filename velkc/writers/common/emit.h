@@ -1,0 +1,32 @@
+// Where a writer's text goes: the writer context, passed to every function
+// of a writer, holds the stream being written, the run-wide writer state and
+// the module being written.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+struct module_view;
+
+// What the writers keep from one module to the next for the whole run.
+struct writer_run_state {
+  // Simulation-only regions open in the Verilog text: one count shared by
+  // the module writer and the test bench.
+  int translate_off_depth = 0;
+};
+
+// The run's one writer state (test fixtures reset it with `= {}`).
+writer_run_state& writer_state();
+
+struct writer_context {
+  FILE* stream;               // the run's output stream, or a split file
+  int& translate_off_depth;   // writer_state()'s
+  const module_view* module;  // null for a test bench
+};
+
+// A context writing to the run's output stream.
+writer_context make_writer_context(const module_view* module);
+
+// Formatted printing to the context's stream.
+void emit(writer_context& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void emit_text(writer_context& w, std::string_view text);

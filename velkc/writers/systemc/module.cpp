@@ -1,0 +1,121 @@
+// The SystemC module writer: the order of the module text and its files.
+#include "writers/systemc/module.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/module_view.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "writers/common/emit.h"
+#include "writers/common/files.h"
+#include "writers/common/header.h"
+#include "writers/systemc/context.h"
+#include "writers/systemc/expr.h"
+#include "writers/systemc/members.h"
+#include "writers/systemc/process.h"
+
+namespace {
+
+constexpr const char* writer_source = "gen_sc";
+constexpr const char* header_form = "\n/*%s*/\n";
+constexpr const char* header_extension = "sh";
+constexpr const char* open_failure = "CD006:Could not open output file";
+
+// "<directory>/<module>.<extension>"; the header file of -sc_split_header
+// without -split lies in the current directory.
+std::string module_file_name(const char* module, const char* extension) {
+  std::string directory = opts().opt_split ? opts().output_path : std::string(".");
+  return directory + "/" + module + "." + extension;
+}
+
+// The module types of the instances, each once, the type met last first.
+std::vector<const symbol_entry*> submodule_types(const module_view& view) {
+  std::vector<const symbol_entry*> types;
+  for (symbol_entry* s : view.symbols) {
+    if (s->sym_class != SYM_SUBMODULE || !s->declaration) continue;
+    const symbol_entry* type = as_symbol(operand_or_null(s->declaration, 3));
+    if (type && std::find(types.begin(), types.end(), type) == types.end()) types.insert(types.begin(), type);
+  }
+  return types;
+}
+
+// Constants belong to the class, so that two modules in one text, or a
+// module and the submodule it includes, do not define one name twice.
+void write_constants(sc_writer& c) {
+  for (symbol_entry* s : c.w.module->parameters) {
+    if (s->sym_class == SYM_CONSTANT)
+      emit(c.w, "  static const int %s = %d;\n", systemc_name(s->name).c_str(),
+           s->definition ? eval_int(s->definition) : 0);
+    else if (s->sym_class == SYM_PARAM_INT)
+      emit(c.w, "  static const int %s = %d;\n", systemc_name(s->name).c_str(), s->value ? eval_int(s->value) : 0);
+  }
+}
+
+void write_module_text(sc_writer& c) {
+  const module_view& view = *c.w.module;
+  const char* name = view.module->name;
+  const options& o = opts();
+  if (debug_flag) report_revision_line(writer_source);
+
+  split_file file(c.w);
+  if (o.opt_split || o.opt_sc_split_header) {
+    file.open(module_file_name(name, o.opt_sc_split_header ? header_extension : systemc_body_extension()),
+              open_failure);
+    const char* included = o.opt_sc_split_header ? header_extension : systemc_body_extension();
+    for (const symbol_entry* type : submodule_types(view)) emit(c.w, "#include \"%s.%s\"\n", type->name, included);
+  }
+  print_header_comment(c.w, header_form);
+  if (debug_flag) report_revision_line(writer_source);
+
+  emit(c.w, "#ifndef %s_H\n#define %s_H\n", name, name);
+  emit_text(c.w, "#include <systemc.h>\n");
+  emit_text(c.w, "template<typename T> int _velk_readmem(T array[], const char *file, int start, int end, int sft) ;\n");
+  if (o.opt_sc_hook)
+    emit_text(c.w, "void _velk_hook(const char *file, int line, int attrib, const char *name) ;\n");
+
+  emit(c.w, "\nSC_MODULE( %s ) {\n", name);
+  write_constants(c);
+  for (symbol_entry* s : view.symbols) write_systemc_member(c, s);
+  emit_text(c.w, "\n");
+  write_systemc_method_decls(c);
+  write_systemc_ctor(c);
+  emit_text(c.w, "};\n");
+
+  if (o.opt_sc_split_header) {
+    emit_text(c.w, "#endif\n");
+    file.close();
+    if (o.opt_split) file.open(module_file_name(name, systemc_body_extension()), open_failure);
+    print_header_comment(c.w, header_form);
+    emit(c.w, "#include \"%s.%s\"\n\n", name, header_extension);
+  }
+  write_systemc_bodies(c);
+  emit(c.w, header_form, closing_header_text().c_str());
+  if (!o.opt_sc_split_header) emit_text(c.w, "#endif\n");
+  file.close();
+}
+
+}  // namespace
+
+const char* systemc_body_extension() { return opts().opt_sc_ext_cpp ? "cpp" : "sc"; }
+
+int write_systemc_module(const module_view& view) {
+  tree_node* node = view.node;
+  if (!node) return 0;
+  check_node(node);
+  check_node(const_one);
+  if (node->kind != NODE_OP) return 0;
+  push_linestack(node);
+  if (as_op(node)->opcode == MODULE || as_op(node)->opcode == CIRCUIT) {
+    writer_context w = make_writer_context(&view);
+    sc_writer c{w};
+    write_module_text(c);
+  }
+  pop_linestack();
+  return 0;
+}

@@ -1,0 +1,474 @@
+// SystemC processes, sensitivity and checks.
+#include "writers/systemc/process.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "core/consteval.h"
+#include "core/diagnostics.h"
+#include "core/module_view.h"
+#include "core/options.h"
+#include "core/symbols.h"
+#include "core/tokens.h"
+#include "core/tree.h"
+#include "core/widths.h"
+#include "writers/systemc/context.h"
+#include "writers/systemc/expr.h"
+#include "writers/systemc/members.h"
+
+namespace {
+
+tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
+tree_node* guard_of(tree_node* term) { return arg(term, 0); }
+tree_node* value_of(tree_node* term) { return arg(term, 1); }
+
+bool unconditional(tree_node* term) { return same_expr(guard_of(term), const_one) != 0; }
+
+// Digits of a memory file: 4 bits each for _readmemh, 1 for _readmemb.
+constexpr int hex_digit_bits = 4;
+constexpr int binary_digit_bits = 1;
+
+// Hook attributes, as the hook function receives them.
+enum hook_attribute { hook_write = 0, hook_read = 1, hook_control = 2, hook_procedure = 3, hook_activation = 4,
+                      hook_definition = 5 };
+
+const char* module_name(const sc_writer& c) { return c.w.module->module->name; }
+
+bool is_net(int k) {
+  return k == SYM_FUNC_SELF || k == SYM_FUNC_OUT || k == SYM_OUTPUT || k == SYM_INOUT || k == SYM_WIRE ||
+         k == SYM_TRISTATE;
+}
+bool is_written_register(int k) { return k == SYM_REG || k == SYM_REG_INIT || k == SYM_REG_TIME; }
+
+bool is_logic_vector(const symbol_entry* s) {
+  return s->sym_class == SYM_INOUT || s->sym_class == SYM_TRISTATE ||
+         (s->sym_class == SYM_OUTPUT && opts().opt_sc_output_lv);
+}
+
+bool has_check(const sc_writer& c, const symbol_entry* s) {
+  if (c.w.module->is_interface) return false;
+  if (!opts().opt_verbose && !(s->flags & FLAG_DECLARED)) return false;
+  return c.w.module->signal(s).terms.size() >= 2;
+}
+
+// The statement of a simulation holder, or null.
+tree_node* statement_of(const sc_writer& c, const symbol_entry* holder) {
+  const std::vector<tree_node*>& terms = c.w.module->signal(holder).terms;
+  if (terms.empty()) return nullptr;
+  tree_node* d = value_of(terms.front());
+  return d && d->kind == NODE_OP ? d : nullptr;
+}
+
+bool has_method(int opcode) {
+  switch (opcode) {
+    case DISPLAY: case WRITE: case MONITOR: case VFINISH: case VSTOP: case READMEMH: case READMEMB: case FOOKR:
+    case FOOKW: case FOOKF: case FOOKP: case FOOKD: case FOOKPD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* edge(bool negative) { return negative ? ".neg()" : ".pos()"; }
+
+void write_method_reg(sc_writer& c, const symbol_entry* s) {
+  std::string name = systemc_name(s->name);
+  emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", name.c_str());
+  bool reversed = s->sym_class == SYM_REG && (s->flags & FLAG_REV_CLK);
+  emit(c.w, "    sensitive << %s%s", clock_name_of(s), edge((opts().opt_neg_clk != 0) != reversed));
+  // Under -sync_res the reset is sampled at the clock edge only.
+  if (s->sym_class == SYM_REG_INIT && !opts().opt_sync_res)
+    emit(c.w, " << %s%s \n", reset_name_of(s), edge(opts().opt_neg_res));
+  emit_text(c.w, ";\n");
+}
+
+// A process that follows what a tree reads. One that reads nothing runs
+// once, at start-up.
+void write_method_net(sc_writer& c, const symbol_entry* s, tree_node* read) {
+  std::string name = systemc_name(s->name);
+  if (is_net(s->sym_class) && has_check(c, s)) {
+    emit(c.w, "    SC_METHOD( _sc_check_%s ) ;\n", name.c_str());
+    emit(c.w, "    sensitive << %s%s;\n", clock_name_of(s), edge(opts().opt_neg_clk));
+  }
+  emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", name.c_str());
+  systemc_sensitivity sensitivity = collect_systemc_sensitivity(read);
+  if (!sensitivity.signals.empty()) {
+    emit_text(c.w, "    sensitive ");
+    for (const std::string& signal : sensitivity.signals) emit(c.w, "<< %s ", signal.c_str());
+    emit_text(c.w, ";\n");
+  }
+  for (const symbol_entry* memory : sensitivity.memories)
+    emit(c.w, "    for (int _i = 0; _i < %d; ++_i) sensitive << %s[_i];\n", memory->depth,
+         systemc_name(memory->name).c_str());
+}
+
+void write_method_reset(sc_writer& c, const symbol_entry* s) {
+  emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", systemc_name(s->name).c_str());
+  emit(c.w, "    sensitive << %s%s;\n", reset_name_of(s), edge(!opts().opt_neg_res));
+}
+
+void register_simulation(sc_writer& c, symbol_entry* holder) {
+  const std::vector<tree_node*>& terms = c.w.module->signal(holder).terms;
+  tree_node* d = statement_of(c, holder);
+  if (!d) return;
+  switch (as_op(d)->opcode) {
+    case DISPLAY:
+    case WRITE:
+    case VFINISH:
+    case VSTOP:
+    case FOOKR:
+      return write_method_reg(c, holder);
+    case MONITOR:
+      if (as_op(d)->count > 0) write_method_net(c, holder, arg(d, 1));
+      return;
+    case READMEMH:
+    case READMEMB:
+      if (guard_of(terms.front()) == const_one)
+        write_method_reset(c, holder);
+      else
+        write_method_reg(c, holder);
+      return;
+    case FOOKW:
+    case FOOKF:
+    case FOOKD:
+    case FOOKPD:
+      return write_method_net(c, holder, arg(d, 0));
+    case FOOKP:
+      return write_method_net(c, holder, arg(d, 1));
+    default:
+      return;
+  }
+}
+
+// A C string literal's text for a message printed by printf: quotes and
+// backslashes escaped, % doubled.
+std::string message_text(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    if (ch == '%') out += '%';
+    out += ch;
+  }
+  return out;
+}
+
+// The two lines that count a term's guard and report a second true one.
+void write_check_lines(sc_writer& c, const symbol_entry* s, tree_node* term) {
+  emit_text(c.w, "\tif( (");
+  print_systemc_expr(c, guard_of(term));
+  // A line of its own: two statements on one line after an if read as
+  // one guarded block (and -Wall says so).
+  emit_text(c.w, ")) net++;\n");
+  std::string message = format_text("%s:%d:%s(%s:%s)", term->file ? term->file : "", term->line,
+                                    "CD008:Multiple source signal ", module_name(c), s->name);
+  emit(c.w, "\tif(net>1) fprintf(stderr,\"%s\\n\");\n", message_text(message).c_str());
+}
+
+// The if/else chain over a net's or register's terms, newest first. It ends
+// at the first unconditional term: later terms can never be chosen, and an
+// else after a plain assignment would not compile. Returns whether it ended
+// so.
+bool write_term_chain(sc_writer& c, const std::string& name, const std::vector<tree_node*>& terms,
+                      const char* unconditional_lead) {
+  for (size_t i = 0; i < terms.size(); ++i) {
+    tree_node* term = terms[i];
+    print_systemc_xref_node(c, term);
+    if (unconditional(term)) {
+      emit(c.w, "%s%s = ", unconditional_lead, name.c_str());
+      print_systemc_expr(c, value_of(term));
+      emit_text(c.w, ";");
+      return true;
+    }
+    emit_text(c.w, "\tif (");
+    print_systemc_expr(c, guard_of(term));
+    emit(c.w, ")\n      %s = ", name.c_str());
+    print_systemc_expr(c, value_of(term));
+    emit_text(c.w, ";");
+    if (i + 1 < terms.size()) emit_text(c.w, "\n\telse ");
+  }
+  return false;
+}
+
+void write_net_bodies(sc_writer& c, symbol_entry* s) {
+  const std::vector<tree_node*>& terms = c.w.module->signal(s).terms;
+  std::string name = systemc_name(s->name);
+  if (s->sym_class == SYM_OUTPUT && !opts().opt_sc_output_lv && expr_has_z(s->definition))
+    report_error("CD007:output cannot handle \"Z\", use inout instead");
+  if (has_check(c, s)) {
+    emit(c.w, "   void %s::_sc_check_%s() {\nint net=0;\n", module_name(c), name.c_str());
+    for (tree_node* term : terms) write_check_lines(c, s, term);
+    emit_text(c.w, "}\n");
+  }
+  emit(c.w, "   void %s::_sc_method_%s() {\n", module_name(c), name.c_str());
+  if (is_clock_or_reset(s)) ++c.bool_mode;
+  bool printed_unconditional = write_term_chain(c, name, terms, "  ");
+  if (!terms.empty() && !printed_unconditional && !is_logic_vector(s)) emit(c.w, "\n\telse \n      %s = 0;", name.c_str());
+  emit_text(c.w, "\n}\n");
+  c.bool_mode = 0;
+}
+
+void write_register_body(sc_writer& c, symbol_entry* r) {
+  const signal_view& signal = c.w.module->signal(r);
+  const std::vector<tree_node*>& terms = signal.terms;
+  std::string name = systemc_name(r->name);
+  emit(c.w, "void %s::_sc_method_%s() {\n", module_name(c), name.c_str());
+  if (terms.size() >= 2) {
+    emit_text(c.w, "\tint net=0;\n");
+    for (tree_node* term : terms) write_check_lines(c, r, term);
+  }
+  if (r->sym_class == SYM_REG_INIT) {
+    emit(c.w, "\tif (%s%s)\n     %s = ", opts().opt_neg_res ? "!" : "", reset_name_of(r), name.c_str());
+    print_systemc_expr(c, r->value);
+    emit_text(c.w, ";\n");
+    if (terms.empty()) {
+      emit_text(c.w, "\n }\n");
+      return;
+    }
+    emit_text(c.w, "\telse\n");
+  }
+  for (int i : signal.always_true_terms) {
+    near_text = r->name;
+    report_warning_at(format_text("CW073:Register has always true assetion condition (%s)", r->name), terms[i]->line);
+  }
+  write_term_chain(c, name, terms, "      ");
+  emit_text(c.w, "\n}\n");
+}
+
+void write_memory_body(sc_writer& c, symbol_entry* m) {
+  const std::vector<tree_node*>& terms = c.w.module->signal(m).terms;
+  std::string name = systemc_name(m->name);
+  if (!terms.empty()) print_systemc_xref_node(c, terms.front());
+  emit(c.w, "void %s::_sc_method_%s() {\n", module_name(c), name.c_str());
+  for (tree_node* term : terms) {
+    if (!unconditional(term)) {
+      emit_text(c.w, "   if (");
+      print_systemc_expr(c, guard_of(term));
+      emit_text(c.w, " )\n");
+    }
+    emit(c.w, "     %s[((sc_uint<%d>)(", name.c_str(), expr_width(arg(term, 1)));
+    print_systemc_expr(c, arg(term, 1));
+    emit_text(c.w, "))] = ");
+    print_systemc_expr(c, arg(term, 2));
+    emit_text(c.w, ";\n");
+  }
+  emit_text(c.w, "}\n");
+}
+
+// A directive's format as printf reads it, and the conversion of each
+// argument. The Verilog-style conversions printf does not have are changed:
+// %h to %x, %d and %t to %u (the values are printed unsigned, as in
+// Verilog), and %b to %s with the argument's binary digits.
+struct printf_format {
+  std::string text;                // with its double quotes
+  std::vector<char> conversions;  // one per argument, as the source wrote it
+};
+
+printf_format translate_format(const char* stored) {
+  printf_format f;
+  std::string source = systemc_string_text(stored);
+  for (size_t i = 0; i < source.size(); ++i) {
+    char ch = source[i];
+    f.text += ch;
+    if (ch != '%') continue;
+    size_t j = i + 1;
+    while (j < source.size() &&
+           (std::isdigit(static_cast<unsigned char>(source[j])) || source[j] == '.' || source[j] == '-'))
+      f.text += source[j++];
+    if (j >= source.size()) break;
+    char conversion = source[j];
+    i = j;
+    switch (conversion) {
+      case '%': f.text += '%'; continue;
+      case 'h': case 'x': f.text += 'x'; break;
+      case 'H': case 'X': f.text += 'X'; break;
+      case 'd': case 'D': case 't': case 'T': f.text += 'u'; break;
+      case 'b': case 'B': f.text += 's'; break;
+      default: f.text += conversion; break;
+    }
+    f.conversions.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(conversion))));
+  }
+  return f;
+}
+
+printf_format format_of(tree_node* d) {
+  tree_node* text = arg(d, 0);
+  return translate_format(text && text->kind == NODE_STRING ? as_string(text)->text : "\"\"");
+}
+
+// ",value" for each argument of a directive: strings and reals as they
+// are, binary conversions as a string of digits, other values through a
+// 32-bit unsigned cast.
+void print_directive_args(sc_writer& c, tree_node* d, const printf_format& format, bool parenthesised) {
+  if (as_op(d)->count < 2) return;
+  size_t index = 0;
+  for (tree_node* cell = arg(d, 1); cell; cell = is_opcode(cell, OP_LIST) ? arg(cell, 0) : nullptr) {
+    tree_node* value = is_opcode(cell, OP_LIST) ? arg(cell, 1) : cell;
+    if (!value) continue;
+    char conversion = index < format.conversions.size() ? format.conversions[index] : 'd';
+    ++index;
+    emit_text(c.w, ",");
+    if (value->kind == NODE_STRING || is_real_node(value)) {
+      print_systemc_expr(c, value);
+      continue;
+    }
+    int width = expr_width(value);
+    if (conversion == 'b' && width >= 1) {
+      emit(c.w, "sc_%suint<%d>(", width > opts().sc_biglen ? "big" : "", width);
+      print_systemc_expr(c, value);
+      emit_text(c.w, ").to_string(SC_BIN_US,false).c_str()");
+      continue;
+    }
+    emit_text(c.w, parenthesised ? "(unsigned int)(sc_uint<32>)(" : "(unsigned int)(sc_uint<32>)");
+    if (width > opts().sc_biglen) emit_text(c.w, "(sc_int<64>)");
+    print_systemc_expr(c, value);
+    if (parenthesised) emit_text(c.w, ")");
+  }
+}
+
+// The file of a memory load, as the source gives it.
+std::string file_name_of(tree_node* d) {
+  tree_node* text = arg(d, 0);
+  return text && text->kind == NODE_STRING ? systemc_string_text(as_string(text)->text) : std::string("\"\"");
+}
+
+void print_guard_open(sc_writer& c, tree_node* g, const char* after) {
+  emit_text(c.w, "if (");
+  print_systemc_expr(c, g);
+  emit(c.w, ")%s", after);
+}
+
+// The range of a memory load: as the source gives it, the last word
+// clamped to the memory, so that a load never writes outside it.
+void print_load_range(sc_writer& c, tree_node* d, const symbol_entry* memory) {
+  int last = memory->depth - 1;
+  int operands = as_op(d)->count;
+  if (operands < 3) {
+    emit(c.w, "0,%d", last);
+    return;
+  }
+  print_systemc_expr(c, arg(d, 2));
+  if (operands == 3) {
+    emit(c.w, ",%d", last);
+    return;
+  }
+  tree_node* end = arg(d, 3);
+  emit_text(c.w, ",");
+  if (is_const(end)) {
+    int value = eval_int(end);
+    emit(c.w, "%d", value > last ? last : value);
+    return;
+  }
+  emit_text(c.w, "(int)std::min<long long>((long long)(");
+  print_systemc_expr(c, end);
+  emit(c.w, "), %d)", last);
+}
+
+void write_simulation_body(sc_writer& c, symbol_entry* holder) {
+  tree_node* d = statement_of(c, holder);
+  if (!d || !has_method(as_op(d)->opcode)) return;
+  tree_node* term = c.w.module->signal(holder).terms.front();
+  tree_node* g = guard_of(term);
+  int opcode = as_op(d)->opcode;
+  printf_format format = format_of(d);
+  emit(c.w, "void %s::_sc_method_%s() {\n", module_name(c), systemc_name(holder->name).c_str());
+  print_systemc_xref_node(c, term);
+  switch (opcode) {
+    case DISPLAY:
+    case WRITE:
+      print_guard_open(c, g, " {");
+      emit(c.w, "\n      printf(%s ", format.text.c_str());
+      print_directive_args(c, d, format, true);
+      emit_text(c.w, ");");
+      if (opcode == DISPLAY) emit_text(c.w, "\n        printf(\"\\n\");");
+      emit_text(c.w, "}\n}\n");
+      return;
+    case MONITOR:
+      emit(c.w, "\n      printf(%s ", format.text.c_str());
+      print_directive_args(c, d, format, false);
+      emit_text(c.w, ");\n        printf(\"\\n\");\n}\n");
+      return;
+    case VFINISH:
+    case VSTOP:
+      print_guard_open(c, g, " ");
+      if (!arg(d, 0) || arg(d, 0)->kind != NODE_STRING) {
+        emit_text(c.w, "\nsc_stop();\n}\n");
+        return;
+      }
+      emit(c.w, "{\n      printf(%s ", format.text.c_str());
+      print_directive_args(c, d, format, false);
+      emit_text(c.w, ");\n       printf(\"\\n\");\nsc_stop();\n}\n}\n");
+      return;
+    case READMEMH:
+    case READMEMB: {
+      symbol_entry* memory = as_symbol(arg(d, 1));
+      print_guard_open(c, g, " {");
+      if (memory) {
+        bool wide = memory->width > opts().sc_biglen;
+        emit(c.w, "\n      _velk_readmem<sc_signal< sc_%suint<%d> > >( %s, %s,  ", wide ? "big" : "", memory->width,
+             systemc_name(memory->name).c_str(), file_name_of(d).c_str());
+        print_load_range(c, d, memory);
+        emit(c.w, ",%d);", opcode == READMEMH ? hex_digit_bits : binary_digit_bits);
+      }
+      emit_text(c.w, "}\n}\n");
+      return;
+    }
+    default: {  // the hooks
+      static const int attributes[] = {hook_read, hook_write, hook_control, hook_procedure, hook_activation,
+                                       hook_definition};
+      int attribute = attributes[opcode - FOOKR];
+      print_guard_open(c, g, " {");
+      symbol_entry* hooked = as_symbol(arg(d, 0));
+      const char* file = d->file ? d->file : "";
+      if (hooked && (hooked->flags & FLAG_DECLARED)) emit(c.w, "\n#line      %d  \"%s\"\n", d->line, file);
+      emit(c.w, "\n      _velk_hook( \"%s\", %d, %d, \"", file, d->line, attribute);
+      print_systemc_hook_arg(c, arg(d, 0));
+      emit_text(c.w, "\");\n}\n}\n");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void write_systemc_method_decls(sc_writer& c) {
+  for (symbol_entry* s : c.w.module->symbols) {
+    if (!is_net(s->sym_class)) continue;
+    std::string name = systemc_name(s->name);
+    if (has_check(c, s)) emit(c.w, "   void _sc_check_%s();\n", name.c_str());
+    emit(c.w, "   void _sc_method_%s();\n", name.c_str());
+  }
+  for (symbol_entry* s : c.w.module->symbols) {
+    int k = s->sym_class;
+    tree_node* d = k == SYM_SIM_NET ? statement_of(c, s) : nullptr;
+    if ((d && has_method(as_op(d)->opcode)) || is_written_register(k) || k == SYM_MEM)
+      emit(c.w, "void _sc_method_%s() ;\n", systemc_name(s->name).c_str());
+  }
+}
+
+void register_systemc_process(sc_writer& c, symbol_entry* s) {
+  int k = s->sym_class;
+  if (is_net(k)) {
+    write_method_net(c, s, s->definition);
+  } else if (is_written_register(k)) {
+    write_method_reg(c, s);
+  } else if (k == SYM_MEM) {
+    if (!c.w.module->signal(s).terms.empty()) write_method_reg(c, s);
+  } else if (k == SYM_SIM_NET) {
+    register_simulation(c, s);
+  }
+}
+
+void write_systemc_bodies(sc_writer& c) {
+  for (symbol_entry* s : c.w.module->symbols)
+    if (is_net(s->sym_class)) write_net_bodies(c, s);
+  for (symbol_entry* s : c.w.module->symbols) {
+    int k = s->sym_class;
+    if (k == SYM_SIM_NET)
+      write_simulation_body(c, s);
+    else if (is_written_register(k))
+      write_register_body(c, s);
+    else if (k == SYM_MEM)
+      write_memory_body(c, s);
+  }
+}
