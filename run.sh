@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the compiler and compiles one design to Verilog on standard output.
+# Builds the compiler and compiles one design to Verilog (or, with -vhdl,
+# -ieee or -vasy, VHDL) on standard output.
 #   ./run.sh [FILE.velk] [velkc options]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -9,7 +9,8 @@
 # peers run once on the largest sizes (a million lines and more), and one
 # that takes longer than PEER_TIMEOUT seconds (default 600) is stopped and
 # shown as "> ratio" (at least that many times velkc's time).
-# PEERS=0 leaves the other programs out.
+# PEERS=0 leaves the other programs out. Then bench/long_tokens.sh times both
+# programs on single lexemes of 1, 4 and 16 MiB (LONG_TOKENS=0 leaves it out).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 sizes=("$@")
@@ -110,3 +111,8 @@ for size in "${sizes[@]}"; do
   fi
 done
 echo "x prev: time over the time of the size before; cat, iverilog, yosys: their time over velkc's"
+
+if [ "${LONG_TOKENS:-1}" = 1 ]; then
+  echo
+  REPEAT="$repeat" "$here/bench/long_tokens.sh" "$velkpp" "$velkc"
+fi

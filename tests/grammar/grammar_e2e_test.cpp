@@ -322,21 +322,11 @@ TEST(GrammarDesign, EveryConstructParsesCleanly) {
   EXPECT_EQ(messages(r), "");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("SC_MODULE( top )"), std::string::npos);
-  // The VHDL writer is not part of this build: its stand-in refuses the
-  // first description it is handed, and nothing is lowered after that; the
-  // rest of the design must still parse without a message.
-  const struct {
-    const char* option;
-    std::string messages;
-  } outputs[] = {
-      {"-vhdl", "t.velk:15:AA121:VHDL output is not available in this build near (b)\n"},
-  };
-  for (const auto& output : outputs) {
-    SCOPED_TRACE(output.option);
-    r = grammar_test::run_on_source(VELKC_PATH, design, {output.option});
-    EXPECT_EQ(messages(r), output.messages);
-    EXPECT_EQ(r.status, 1);
-  }
+  // And VHDL output; the simulation module is left out.
+  r = grammar_test::run_on_source(VELKC_PATH, design, {"-vhdl"});
+  EXPECT_EQ(messages(r), "t.velk:52:HI075:Skipping simulation module (monitor) near (monitor)\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("entity top is "), std::string::npos);
 }
 
 // Under -d the parser traces its work on standard error, and the first error

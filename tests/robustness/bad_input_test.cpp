@@ -17,6 +17,8 @@ namespace {
 
 constexpr int ten_megabytes = 10 * 1024 * 1024;
 constexpr int one_megabyte = 1024 * 1024;
+constexpr int four_megabytes = 4 * one_megabyte;
+constexpr int eight_megabytes = 8 * one_megabyte;
 constexpr int deep = 100000;
 constexpr int nested_ifs = 6000;
 constexpr int million_bits = 1000000;
@@ -85,6 +87,33 @@ const std::vector<bad_input> cases = {
      "in.velk:3:L8018:Constant width too large (at most 16777216 bits)"},
     {"MegabyteIdentifier", [] { return header + "  y = " + std::string(one_megabyte, 'x') + ";\n}\n"; }, 0, "", 1,
      "in.velk:3:L8008:Undefined symbol near (xxxx"},
+    // One long lexeme each, scanned in time linear in its length (a scan that
+    // went back over it would take tens of seconds here); the name after it
+    // is reported on its own line.
+    {"EightMegabyteIdentifier", [] { return header + "  y = " + std::string(eight_megabytes, 'x') + ";\n}\n"; },
+     0, "", 1, "in.velk:3:L8008:Undefined symbol near (xxxx"},
+    {"EightMegabyteString",
+     [] { return "param_str S = \"" + std::string(eight_megabytes, 's') + "\";\n" + header + "  y = nosuch;\n}\n"; },
+     0, "", 1, "in.velk:4:L8008:Undefined symbol near (nosuch)"},
+    {"EightMegabyteLineComment",
+     [] { return header + "  // " + std::string(eight_megabytes, 'c') + "\n  y = nosuch;\n}\n"; }, 0, "", 1,
+     "in.velk:4:L8008:Undefined symbol near (nosuch)"},
+    {"EightMegabyteBlockCommentOnOneLine",
+     [] { return header + "  /* " + std::string(eight_megabytes, 'c') + " */ y = nosuch;\n}\n"; }, 0, "", 1,
+     "in.velk:3:L8008:Undefined symbol near (nosuch)"},
+    {"ZeroBytesInLineComment",
+     [] { return header + "  //" + std::string(four_megabytes, '\0') + "\n  y = nosuch;\n}\n"; }, 0, "", 1,
+     "in.velk:4:L8008:Undefined symbol near (nosuch)"},
+    // A marker naming a file of zero bytes, then the real one; zero bytes
+    // after a marker's name are ignored with the rest of its line.
+    {"ZeroBytesInMarkerName",
+     [] {
+       return header + "#  1  \"" + std::string(four_megabytes, '\0') + "\"\n#  9  \"in.velk\"\n  y = nosuch;\n}\n";
+     },
+     0, "", 1, "in.velk:9:L8008:Undefined symbol near (nosuch)"},
+    {"ZeroBytesAfterMarkerName",
+     [] { return header + "#  7  \"in.velk\"" + std::string(four_megabytes, '\0') + "\n  y = nosuch;\n}\n"; }, 0, "",
+     1, "in.velk:7:L8008:Undefined symbol near (nosuch)"},
     {"EndsInsideComment", [] { return header + "  y = a;\n}\n/* the end is lost\n\n"; }, 1,
      "in.velk:5:P0017:Unclosed comment", 1, "in.velk:5:L8020:Unclosed comment near (/*)"},
     {"EndsInsideString", [] { return "param_str S = \"never closed\n\n"; }, 0, "", 1,
@@ -142,6 +171,45 @@ TEST_P(BadInput, ClearMessageStatusAndNoOutputLeftBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<bad_input>& info) { return info.param.name; });
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Lexemes that look as if they begin but never end on their line: "//" on
+// a last line without a newline, a marker's tail there, "<" without ">" in
+// an include. Each is found out once per line, not again at every following
+// character. velkpp ends its text with a newline, which would make the "//"
+// a comment, so velkc reads the sources itself.
+TEST(BadInput, LexemesThatNeverEndOnTheirLine) {
+  std::string dir = make_temp_dir();
+  const std::string slashes(four_megabytes, '/');
+  write_file(dir + "/slashes.velk", header + "  y = a;\n}\n" + slashes);
+  run_result pp = run_program({VELKPP_PATH, "slashes.velk"}, "", dir);
+  EXPECT_EQ(pp.status, 0) << pp.err.substr(0, 2000);
+  EXPECT_EQ(pp.out, "\n#  1  \"slashes.velk\"\n" + header + "  y = a;\n}\n" + slashes + "\n");
+
+  // After a marker without a file name every "/" is an unknown character,
+  // and so is every character after a marker's name on the last line.
+  const int count = 65536;
+  write_file(dir + "/marker.velk", header + "#\n" + std::string(count, '/'));
+  run_result c = run_program({VELKC_PATH, "-f", "marker.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(occurrences(c.err, "marker.velk:4:L8009:Unknown character near (/)\n"), count);
+  write_file(dir + "/tail.velk", header + "#  1  \"tail.velk\"" + std::string(count, 't'));
+  c = run_program({VELKC_PATH, "-f", "tail.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(occurrences(c.err, "tail.velk:0:L8009:Unknown character near (t)\n"), count);
+  EXPECT_FALSE(exists(dir + "/out.v"));
+
+  const std::string angles(four_megabytes, '<');
+  write_file(dir + "/angles.velk", "#include " + angles + "\n");
+  pp = run_program({VELKPP_PATH, "angles.velk"}, "", dir);
+  EXPECT_EQ(pp.status, 0) << pp.err.substr(0, 2000);
+  EXPECT_EQ(pp.out, "\n#  1  \"angles.velk\"\n " + angles + "\n\n");
+}
 
 TEST(BadInput, InputThatCannotBeRead) {
   std::string dir = make_temp_dir();

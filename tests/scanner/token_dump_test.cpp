@@ -46,6 +46,12 @@ TEST_F(ScanTokens, LineMarkersSetFileAndLine) {
           {"#  3  \"a\" \"b\"\n1", "INTEGER:1@a\" \"b:3"},
           // No quoted name: digits on later lines set the number again.
           {"#  5\nfoo 9\n\"f\"\n1", "ERROR@:5 ERROR@:5 ERROR@:5 INTEGER:1@f:10"},
+          // A double quote with none after it on its line is no name.
+          {"#  6  \"f\n1", "ERROR@:5 ERROR@:5"},
+          // A carriage return inside the name is part of it.
+          {"#  3  \"a\rb\"\n1", "INTEGER:1@a\rb:3"},
+          // On a last line without a newline, what follows the name is scanned.
+          {"#  5  \"f\" x", "ERROR@f:4"},
           // "#" mid-line is SEXT; at line start a marker.
           {"1 # 2\n#  7  \"m\"\n3", "INTEGER:1@:1 SEXT@:1 INTEGER:2@:1 INTEGER:3@m:7"},
           // A marker inside a block comment moves the position; the comment goes on.
@@ -70,6 +76,8 @@ TEST_F(ScanTokens, Comments) {
           {"/* // */ 2\n*/ 3", "INTEGER:3"},
           // "//" without a newline before the end is no comment.
           {"1 //", "INTEGER:1 '/' '/'"},
+          {"1 // // 2", "INTEGER:1 '/' '/' '/' '/' INTEGER:2"},
+          {"1 /* // 2", "INTEGER:1"},
           {"1 /* unterminated", "INTEGER:1"},
       },
       false);
@@ -200,6 +208,10 @@ TEST_F(ScanTokens, InstanceContexts) {
            "REG ATTRIBUTE '(' REVCLK LATCH ROM RAM ')' REGNAME:r3 ';'"},
           {"reg .attribute(.clock = ck, .reset = rs)",
            "REG ATTRIBUTE '(' ATRCLOCK '=' INPUTNAME:ck ERROR ATRRESET '=' INPUTNAME:rs ')'"},
+          // "//" on a last line without a newline: each "/" is what the
+          // context makes of it.
+          {"u1[2 // 3", "SUBMODULENAME:u1 IDXLEFT INTEGER:2 '/' '/' INTEGER:3"},
+          {"Mod v1 //", "MODULENAME:Mod SUBMODULENAME:v1 ERROR ERROR"},
       },
       false, &ScanTokens::design);
 }
@@ -290,6 +302,15 @@ TEST_F(ScanTokens, DeepParenthesesGrowTheStartConditionStack) {
 TEST_F(ScanTokens, ZeroByteIsAnUnknownCharacter) {
   EXPECT_EQ(dump(std::string("1\0 2", 4)), "INTEGER:1 ERROR INTEGER:2");
   EXPECT_EQ(messages(), ":1:L8009:Unknown character near ()\n");
+}
+
+// Zero bytes in a line comment and in a line marker, in and after its name:
+// the name ends at its first zero byte, as a text of the diagnostics.
+TEST_F(ScanTokens, ZeroBytesInCommentsAndMarkers) {
+  using namespace std::string_literals;
+  EXPECT_EQ(dump("1 //\0x\0\n2"s, true), "INTEGER:1@:1 INTEGER:2@:2");
+  EXPECT_EQ(dump("#  3  \"a\0b\"\0x\0\n1"s, true), "INTEGER:1@a:3");
+  EXPECT_EQ(messages(), "");
 }
 
 // At the end of the input nothing was read that a message could name: a

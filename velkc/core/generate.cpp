@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "core/state_machines.h"
 #include "core/tokens.h"
+#include "core/vhdl_prepare.h"
 
 tree_node* cur_module_node = nullptr;
 int time_used = 0;
@@ -154,6 +155,11 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
     add_time_counter();
     if (error_flag) return -1;
   }
+
+  // Definitions in the form the selected language can print.
+  const output_target& target = module_target();
+  if (target.selector_nets && opts().opt_sel && opts().opt_vhdl) split_selectors();
+  if (target.literal_nets) literals_to_module_nets();
 
   call_writer(module_node);
   if (opts().opt_verbose) {

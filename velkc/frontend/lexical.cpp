@@ -1,7 +1,10 @@
 #include "frontend/lexical.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -16,6 +19,30 @@ namespace {
 
 constexpr int scanner_failure_status = 2;
 constexpr int decimal_base = 10;
+// A read ahead of the scanner takes as much as one of its own refills.
+constexpr std::size_t look_ahead_piece = 8192;
+
+// One read of the stream, as the scanner's own input routine does it: an
+// interactive stream up to and including a newline, any other as much as
+// there is room for.
+std::size_t read_stream(std::FILE* stream, bool interactive, char* buffer, std::size_t max) {
+  if (interactive) {
+    int c = '*';
+    std::size_t n = 0;
+    while (n < max && (c = std::getc(stream)) != EOF && c != '\n') buffer[n++] = static_cast<char>(c);
+    if (c == '\n') buffer[n++] = static_cast<char>(c);
+    if (c == EOF && std::ferror(stream)) scanner_failure("input in flex scanner failed");
+    return n;
+  }
+  std::size_t n;
+  errno = 0;
+  while ((n = std::fread(buffer, 1, max, stream)) == 0 && std::ferror(stream)) {
+    if (errno != EINTR) scanner_failure("input in flex scanner failed");
+    errno = 0;
+    std::clearerr(stream);
+  }
+  return n;
+}
 
 // The bit-string constructor of a base letter (d, b, o, h or x in either case).
 tree_node* bits_of_base(char base, const char* digits) {
@@ -41,6 +68,42 @@ void scanner_failure(const char* message) {
   std::fprintf(stderr, "%s\n", message);
   std::fflush(stderr);
   std::exit(scanner_failure_status);
+}
+
+void scan_input::reset() {
+  held_.clear();
+  held_from_ = 0;
+  handed_ = 0;
+}
+
+std::size_t scan_input::read(std::FILE* stream, bool interactive, char* buffer, std::size_t max) {
+  std::size_t n;
+  if (held_from_ < held_.size()) {
+    n = std::min(max, held_.size() - held_from_);
+    std::memcpy(buffer, held_.data() + held_from_, n);
+    held_from_ += n;
+    if (held_from_ == held_.size()) {
+      held_.clear();
+      held_from_ = 0;
+    }
+  } else {
+    n = read_stream(stream, interactive, buffer, max);
+  }
+  handed_ += static_cast<long long>(n);
+  return n;
+}
+
+std::size_t scan_input::read_more(std::FILE* stream, bool interactive) {
+  // What was handed over is dropped once it is half of what is kept, so that
+  // each byte is moved a bounded number of times.
+  if (held_from_ > 0 && held_from_ >= held_.size() / 2) {
+    held_.erase(0, held_from_);
+    held_from_ = 0;
+  }
+  const std::size_t piece = held_.size();
+  held_.resize(piece + look_ahead_piece);
+  held_.resize(piece + read_stream(stream, interactive, held_.data() + piece, look_ahead_piece));
+  return piece;
 }
 
 void count_newline() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "core/limits.h"
@@ -42,6 +43,42 @@ extern int comment_depth;
 void count_newline();
 // Every newline inside a lexeme that the newline rule does not see.
 void count_newlines(const char* text, std::size_t length);
+
+// What the Velk scanner reads from its stream passes through here, so that
+// a rule can look at the text after its lexeme without matching it: a rule
+// whose pattern ran to the end of the line and then failed would be tried
+// again at every following character.
+class scan_input {
+ public:
+  // Forgets what was read ahead: the next read starts on a fresh stream.
+  void reset();
+  // The scanner's read: at most max bytes into buffer, 0 at the end. An
+  // interactive stream is read a line at a time, as the scanner would.
+  std::size_t read(std::FILE* stream, bool interactive, char* buffer, std::size_t max);
+  // Offset in the stream of the first byte not yet handed to the scanner.
+  long long handed() const { return handed_; }
+  // Calls visit(data, size) on the text not yet handed to the scanner, piece
+  // by piece, reading more from the stream as needed, until visit returns
+  // true or the stream ends. What is read is kept for the scanner's reads.
+  template <class Visit>
+  void look(std::FILE* stream, bool interactive, Visit&& visit) {
+    if (held_from_ < held_.size() && visit(held_.data() + held_from_, held_.size() - held_from_)) return;
+    for (;;) {
+      const std::size_t piece = read_more(stream, interactive);
+      if (piece == held_.size()) return;
+      if (visit(held_.data() + piece, held_.size() - piece)) return;
+    }
+  }
+
+ private:
+  // Appends the next piece of the stream to held_ and returns where it
+  // begins (held_.size() when the stream has ended).
+  std::size_t read_more(std::FILE* stream, bool interactive);
+
+  std::string held_;           // read ahead; the scanner has not had it yet
+  std::size_t held_from_ = 0;  // held_ before this was handed over
+  long long handed_ = 0;
+};
 
 // Line marker: the digits (followed by blanks) name the line that follows the
 // marker; a number past the int range is refused (L8019) and the line kept.

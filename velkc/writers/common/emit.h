@@ -13,6 +13,8 @@ struct writer_run_state {
   // Simulation-only regions open in the Verilog text: one count shared by
   // the module writer and the test bench.
   int translate_off_depth = 0;
+  // The labels p_0, p_1, ... of the VHDL processes rise through the run.
+  int vhdl_process_count = 0;
 };
 
 // The run's one writer state (test fixtures reset it with `= {}`).

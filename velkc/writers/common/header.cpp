@@ -27,8 +27,12 @@ void report_revision_line(const char* source_name) {
 }
 
 void print_xref_comment(writer_context& w, const char* lead, const tree_node* item) {
-  if (!item) return;
-  emit(w, "\n%sVELKXREF:%s:%d:\n", lead, item->file ? item->file : "", item->line);
+  emit_text(w, xref_comment_text(lead, item));
+}
+
+std::string xref_comment_text(const char* lead, const tree_node* item) {
+  if (!item) return std::string();
+  return format_text("\n%sVELKXREF:%s:%d:\n", lead, item->file ? item->file : "", item->line);
 }
 
 bool accept_bench_target(symbol_entry* target) {

@@ -19,8 +19,10 @@ std::string closing_header_text();
 // The identification line of a writer's source, reported under -d.
 void report_revision_line(const char* source_name);
 
-// Cross-reference comment: "\n<lead>VELKXREF:<file>:<line>:\n".
+// Cross-reference comment: "\n<lead>VELKXREF:<file>:<line>:\n"; as text
+// for what is built before it is printed.
 void print_xref_comment(writer_context& w, const char* lead, const tree_node* item);
+std::string xref_comment_text(const char* lead, const tree_node* item);
 
 // The test-bench writers take only a module; anything else is refused with
 // MG081. Returns whether the entry may be written.

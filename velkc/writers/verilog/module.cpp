@@ -16,6 +16,7 @@
 #include "writers/verilog/ports.h"
 #include "core/module_view.h"
 #include "writers/common/emit.h"
+#include "writers/common/entry.h"
 #include "writers/common/files.h"
 #include "writers/common/header.h"
 #include "writers/verilog/text.h"
@@ -388,17 +389,5 @@ const char* verilog_reset_edge() { return opts().opt_neg_res ? "neg" : "pos"; }
 const char* verilog_reset_test() { return opts().opt_neg_res ? "~" : ""; }
 
 int write_verilog_module(const module_view& view) {
-  tree_node* node = view.node;
-  if (!node) return 0;
-  check_node(node);
-  check_node(const_one);
-  if (node->kind != NODE_OP) return 0;
-  push_linestack(node);
-  int result = 0;
-  if (as_op(node)->opcode == MODULE || as_op(node)->opcode == CIRCUIT) {
-    writer_context w = make_writer_context(&view);
-    result = write_module_text(w, const_one);
-  }
-  pop_linestack();
-  return result;
+  return write_module_entry(view, [](writer_context& w) { return write_module_text(w, const_one); });
 }

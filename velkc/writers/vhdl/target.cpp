@@ -1,16 +1,9 @@
-// The VHDL row of the writer table. The writer itself is not built yet.
+// The VHDL row of the writer table.
 #include "core/output_target.h"
-#include "writers/common/not_built.h"
+#include "writers/vhdl/entity.h"
+#include "writers/vhdl/module.h"
 #include "writers/vhdl/reserved_words.h"
 #include "writers/writers.h"
-
-namespace {
-int write_module(const module_view&) {
-  report_not_built("VHDL");
-  return -1;
-}
-void on_declare(tree_node*) { report_not_built("VHDL"); }
-}  // namespace
 
 const output_target vhdl_target{
     .name = "VHDL",
@@ -23,6 +16,8 @@ const output_target vhdl_target{
     .one_bit_factor_nets = true,
     .reduction_nets = true,
     .state_mark = "v",
-    .write_module = write_module,
-    .on_declare = on_declare,
+    .selector_nets = true,
+    .literal_nets = true,
+    .write_module = write_vhdl_module,
+    .on_declare = make_vhdl_component,
 };

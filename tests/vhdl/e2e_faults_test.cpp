@@ -1,0 +1,183 @@
+// The faults the VHDL text had and no longer has, each on a small design
+// compiled end to end: the text must analyse, elaborate and run in GHDL
+// (each failed there before), and the compiler must leave the user's files
+// alone and no partial file behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_run.h"
+
+namespace {
+
+struct compiled {
+  run_result result;
+  std::string dir;
+  std::string text;
+};
+
+compiled compile(const std::string& source, const std::vector<std::string>& options, const std::string& dir = "") {
+  std::vector<std::string> with_output = options;
+  with_output.insert(with_output.end(), {"-o", "t.vhdl"});
+  velkc_run run = run_velkc(source, with_output, dir);
+  compiled c{run.result, run.dir, ""};
+  if (c.result.status == 0) c.text = read_file(c.dir + "/t.vhdl");
+  return c;
+}
+
+bool ieee(const std::vector<std::string>& options) {
+  for (const std::string& o : options)
+    if (o == "-ieee") return true;
+  return false;
+}
+
+// GHDL's verdict on the text of a run: analysis, elaboration of the top
+// entity and a run of a few nanoseconds with its inputs open. Empty when
+// all three pass.
+std::string ghdl_verdict(const compiled& c, const std::string& top, bool ieee_dialect) {
+  std::vector<std::string> dialect{"--std=08"};
+  if (!ieee_dialect) dialect.push_back("-fsynopsys");
+  auto step = [&](const char* command, std::vector<std::string> args) {
+    std::vector<std::string> argv{GHDL_PATH, command};
+    argv.insert(argv.end(), dialect.begin(), dialect.end());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, "", c.dir);
+  };
+  run_result r = step("-a", {"t.vhdl"});
+  if (r.status != 0) return "analysis: " + r.err;
+  r = step("-e", {top});
+  if (r.status != 0) return "elaboration: " + r.err;
+  r = step("-r", {top, "--stop-time=10ns", "--assert-level=error"});
+  if (r.status != 0) return "run: " + r.out + r.err;
+  return "";
+}
+
+struct fault_case {
+  const char* name;
+  std::string source;
+  std::vector<std::string> options;
+  std::string top;
+  std::string text;  // what the text now holds
+};
+
+const fault_case fault_cases[] = {
+    {"generics with defaults on entity and component",
+     "declare sub { param_int K = 2; param_str S; input a[4]; output y[4]; }\n"
+     "module sub { y = a + K; }\n"
+     "declare t { input x[4]; output y0[4], y1[4]; }\n"
+     "module t {\n  sub u0, u1(K = 5, S = \"s\");\n  u0.a = x; u1.a = x;\n  y0 = u0.y; y1 = u1.y;\n}\n",
+     {"-vhdl"}, "t", "entity sub is generic (\n S : string := \"\" ; \n     K : integer := 2 ) ; \n"},
+    {"comparison guard under -vasy",
+     "declare t { input a[4], b[4]; output q; }\n"
+     "module t { if (a < b) q = 1; else q = 0; }\n",
+     {"-vasy"}, "t", " <= '1' when ((a < b))\n"},
+    {"comparison inside a guard under -vasy",
+     "declare t { input go; output q; }\n"
+     "module t {\n  state_name IDLE, RUN;\n  first_state IDLE;\n"
+     "  state IDLE if (go) goto RUN;\n"
+     "  state RUN {\n    par {\n      state_name P0, P1;\n      state P0 goto P1;\n      state P1 { q = 1; goto P0; }\n"
+     "    }\n  }\n}\n",
+     {"-vasy"}, "t", " <= '1' when (((v_reg_4 = v_state_v_reg_4_P0) and (v_net_3 = '1')))\n"},
+    {"addition resized to its net",
+     "declare t { input a[4], b[8]; output q[4]; }\n"
+     "module t { q = b + a; }\n",
+     {"-vhdl"}, "t", "  internal_q <= std_logic_vector(ieee.numeric_std.resize("},
+    {"mismatch resized under -vasy",
+     "declare t { input a[4]; output q[8], r[2]; }\n"
+     "module t { q = a; r = a; }\n",
+     {"-vasy"}, "t", "  internal_q <= (\"0000\" & a);\n"},
+    {"mismatch resized under -ieee",
+     "declare t { input a[4], b[8]; output q[4]; }\n"
+     "module t { q = b - a; }\n",
+     {"-ieee"}, "t", "  internal_q <= resize(unsigned'((b - a)), 4);\n"},
+    {"select of the one bit of a std_logic",
+     "declare t { input b, c[1]; output q, r; }\n"
+     "module t { q = b[0]; r = c[0:0]; }\n",
+     {"-vhdl"}, "t", "  internal_q <= (b);\n"},
+    {"names that are no basic identifiers",
+     "declare process { input a__b, c_; output q_; }\n"
+     "module process { q_ = a__b & c_; }\n",
+     {"-vhdl", "-p"}, "\\process\\", "entity \\process\\ is "},
+    {"reserved words of VHDL-2008 and those missing from older lists",
+     "declare group { input force, context; output release; }\n"
+     "module group { release = force | context; }\n",
+     {"-ieee", "-p"}, "\\group\\", "  internal_n_release <= (n_force or n_context);\n"},
+    {"a register's own clock and reset under -p",
+     "declare t { input d[4]; input .attribute(.clock) clk2; input .attribute(.reset) rst2; output q[4]; }\n"
+     "module t {\n  reg .attribute(.clock = clk2 .reset = rst2) r[4] = 0;\n  r := d;\n  q = r;\n}\n",
+     {"-vhdl", "-p"}, "t", "p_0: process(n_clk2,n_rst2)\n"},
+    {"logical operands of different widths",
+     "declare t { input a[4], b[8]; output q[8]; }\n"
+     "module t { q = a & b; }\n",
+     {"-vhdl"}, "t", "  internal_q <= ((\"0000\" & a) and b);\n"},
+    {"initial values beyond the last word",
+     "declare t { input a; output q[4]; }\n"
+     "module t { mem m[2][4] = {1, 2, 3}; q = m[a]; }\n",
+     {"-vhdl"}, "t", "  signal m: type_m := (    0 => \"0001\",\n    1 => \"0010\" );\n"},
+    {"numeric_std converts no integer and no std_logic",
+     "declare t { input a, s; input x[4]; output q[4], r[4], y[4]; }\n"
+     "module t { mem m[2][4] = {1, 2}; q = m[a]; r = m[1]; y = x << s; }\n",
+     {"-ieee"}, "t", "(m(to_integer(unsigned'(0 => a))))"},
+    {"shift by a one-bit amount",
+     "declare t { input s; input x[4]; output y[4]; }\n"
+     "module t { y = x >> s; }\n",
+     {"-vhdl"}, "t", "(SHR (x,('0' & s)))"},
+};
+
+void PrintTo(const fault_case& c, std::ostream* out) { *out << c.name; }
+
+class vhdl_faults : public ::testing::TestWithParam<fault_case> {};
+
+TEST_P(vhdl_faults, text_analyses_elaborates_and_runs) {
+  const fault_case& c = GetParam();
+  compiled run = compile(c.source, c.options);
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_NE(run.text.find(c.text), std::string::npos) << run.text;
+  EXPECT_EQ(ghdl_verdict(run, c.top, ieee(c.options)), "") << run.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, vhdl_faults, ::testing::ValuesIn(fault_cases),
+                         [](const ::testing::TestParamInfo<fault_case>& info) { return test_name(info.param.name); });
+
+// Component declarations were made through "pelmortmpfile.vhdl" in the
+// current directory: a user's file of that name was overwritten and
+// removed, and parallel runs raced on it.
+TEST(vhdl_faults_run, no_temporary_file_in_the_current_directory) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/pelmortmpfile.vhdl", "a user's file\n");
+  compiled run = compile("declare sub { input a; output y; }\nmodule sub { y = a; }\n"
+                         "declare t { input a; output y; }\nmodule t { sub u; u.a = a; y = u.y; }\n",
+                         {"-vhdl"}, dir);
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_NE(run.text.find("\ncomponent sub \n"), std::string::npos) << run.text;
+  EXPECT_EQ(read_file(dir + "/pelmortmpfile.vhdl"), "a user's file\n");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"pelmortmpfile.vhdl", "t.velk", "t.vhdl"}));
+}
+
+// A fatal error in the middle of a module ended the run with the module's
+// split file half written. Now no file of the run is written and an older
+// one stays as it was.
+TEST(vhdl_faults_run, fatal_error_leaves_no_partial_split_file) {
+  std::string dir = make_temp_dir();
+  std::filesystem::create_directories(dir + "/out");
+  write_file(dir + "/out/b.vhdl", "an older b\n");
+  write_file(dir + "/t.velk",
+             "declare a { input x; output y; }\nmodule a { y = x; }\n"
+             "declare b { input x[4]; output y[8]; }\nmodule b { wire w[8]; w = x; y = w; }\n");
+  run_result r = run_program({VELKC_PATH, "-vhdl", "-split", "-o", "out", "-f", "t.velk"}, "", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("t.velk:4:HC011:"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(dir + "/out/b.vhdl"), "an older b\n");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/out")) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"b.vhdl"});
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

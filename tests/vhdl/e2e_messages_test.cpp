@@ -1,0 +1,146 @@
+// The compiler run end to end on small designs whose VHDL text it refuses
+// or warns of: exit status, the message with its file and line, and what
+// is left of the output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_run.h"
+
+namespace {
+
+struct message_case {
+  const char* name;
+  std::string source;
+  std::vector<std::string> options;
+  int status;
+  std::string message;  // a whole line of the message stream
+};
+
+// HC001 (a concatenation holding an integer), HC003 (a sign extension of an
+// integer or by a variable count) and HC004 (a select of an expression)
+// cannot be reached from a source: the grammar takes no integer in a
+// concatenation or a sign extension, and the elaboration puts a selected
+// expression into a net of its own. The expression printer's tests cover
+// them.
+const message_case message_cases[] = {
+    {"shift by a variable under -vasy",
+     "declare m { input a[4], s[2]; output q[4]; }\n"
+     "module m {\n"
+     "  q = a << s;\n"
+     "}\n",
+     {"-vasy"}, 1, "t.velk:3:HC002:not supported operator \\ near (m)"},
+    {"net of another width",
+     "declare m { input a[4]; output q[8]; }\n"
+     "module m {\n"
+     "  wire w[8];\n"
+     "  w = a;\n"
+     "  q = w;\n"
+     "}\n",
+     {"-vhdl"}, 1, "t.velk:4:HC011:Bit length unmatch for (w<8>) <-4 near (w)"},
+    {"register of another width",
+     "declare m { input a[4]; output q[8]; }\n"
+     "module m {\n"
+     "  reg r[8];\n"
+     "  q = r;\n"
+     "  r := a;\n"
+     "}\n",
+     {"-ieee"}, 1, "t.velk:5:HC011:Bit length unmatch for (r<8>) <-4 near (r)"},
+    {"memory word of another width",
+     "declare m { input a[2], d[4], we; output q[8]; }\n"
+     "module m {\n"
+     "  mem x[4][8];\n"
+     "  q = x[a];\n"
+     "  if (we) x[a] := d;\n"
+     "}\n",
+     {"-vhdl"}, 1, "t.velk:5:HC011:Bit length unmatch for (x<8>) <-4 near (x)"},
+    {"control output never raised",
+     "declare m { input a; output q; func_out done; }\n"
+     "module m {\n"
+     "  q = a;\n"
+     "}\n",
+     {"-vhdl"}, 0, "t.velk:2:HW070:one pin net done is forced to set 0 near (m)"},
+    {"register with a synchronous reset set every clock",
+     "declare m { input a[4]; output q[4]; }\n"
+     "module m {\n"
+     "  reg r[4] = 0;\n"
+     "  q = r;\n"
+     "  r := a;\n"
+     "}\n",
+     {"-vhdl", "-sync_res"}, 0, "t.velk:5:HW073:Register has always true assetion condition (r) near (r)"},
+    {"width mismatch under -vasy",
+     "declare m { input a[4]; output q[8]; }\n"
+     "module m {\n"
+     "  wire w[8];\n"
+     "  w = a;\n"
+     "  q = w;\n"
+     "}\n",
+     {"-vasy"}, 0, "t.velk:4:HW074:Warning: bit length unmatch for (w<8>) <- 4 near (w)"},
+    {"addition wider than its net",
+     "declare m { input a[4], b[8]; output q[4]; }\n"
+     "module m {\n"
+     "  q = b +\n"
+     "      a;\n"
+     "}\n",
+     {"-vhdl"}, 0, "t.velk:4:HW074:Warning: bit length unmatch for (q<4>) <- 8 near (q)"},  // the addition's line
+    {"register of a module without the reset it names",
+     "declare m interface { input d[4]; input .attribute(.clock) clk; output q[4]; }\n"
+     "module m {\n"
+     "  reg .attribute(.clock = clk) r[4] = 0;\n"
+     "  r := d;\n"
+     "  q = r;\n"
+     "}\n",
+     {"-vhdl"}, 1, "t.velk:3:HB008:Reset Name p_reset is used unexpectedly near (r)"},
+    {"simulation module",
+     "declare sim simulation { input a; }\n"
+     "module sim {\n"
+     "  _display(\"a=%d\", a);\n"
+     "}\n",
+     {"-vhdl"}, 0, "t.velk:2:HI075:Skipping simulation module (sim) near (sim)"},
+};
+
+void PrintTo(const message_case& c, std::ostream* out) { *out << c.name; }
+
+class vhdl_messages : public ::testing::TestWithParam<message_case> {};
+
+TEST_P(vhdl_messages, reported_at_its_line_with_the_run_status) {
+  const message_case& c = GetParam();
+  velkc_run run = run_velkc(c.source, c.options);
+  EXPECT_EQ(run.result.status, c.status) << run.result.err;
+  EXPECT_NE(run.result.err.find("\n" + c.message + "\n"), std::string::npos) << run.result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, vhdl_messages, ::testing::ValuesIn(message_cases),
+                         [](const ::testing::TestParamInfo<message_case>& info) { return test_name(info.param.name); });
+
+TEST(vhdl_messages_run, the_value_of_a_warned_mismatch_follows_in_a_line_of_its_own) {
+  velkc_run run = run_velkc("declare m { input a[4], b[8]; output q[4]; }\nmodule m {\n  q = b + a;\n}\n", {"-vhdl"});
+  EXPECT_NE(run.result.err.find("HW074:Warning: bit length unmatch for (q<4>) <- 8 near (q)\n(b + a)\n"),
+            std::string::npos)
+      << run.result.err;
+}
+
+// The module view refuses _time outside a simulation module (AA100): the
+// writer reports nothing more and writes nothing of the module.
+TEST(vhdl_messages_run, a_refused_simulation_directive_leaves_the_module_unwritten) {
+  velkc_run run = run_velkc("declare m { output q[64]; }\nmodule m {\n  q = _time;\n}\n", {"-vhdl"});
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_NE(run.result.err.find("\nt.velk:3:AA100:Simulation directive(_time) cannot use here near (_time)\n"),
+            std::string::npos)
+      << run.result.err;
+  EXPECT_EQ(run.result.err.find("AA100", run.result.err.find("AA100") + 1), std::string::npos) << run.result.err;
+  EXPECT_EQ(run.result.out, "");
+}
+
+TEST(vhdl_messages_run, a_split_file_that_cannot_be_opened_ends_the_run) {
+  std::string dir = make_temp_dir();
+  std::filesystem::create_directories(dir + "/out/m.vhdl");  // a directory where the module's file would go
+  write_file(dir + "/t.velk", "declare m { input a; output q; }\nmodule m {\n  q = a;\n}\n");
+  run_result r = run_program({VELKC_PATH, "-vhdl", "-split", "-o", "out", "-f", "t.velk"}, "", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("t.velk:2:HC009:Could not open output file near (out/m.vhdl)\n"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Compiles one Velk fixture with velkc to VHDL and hands the text to GHDL:
+#   1. velkc must exit 0;
+#   2. GHDL (--std=08, with -fsynopsys unless -ieee: the default and -vasy
+#      texts use std_logic_unsigned and std_logic_arith) must analyse every
+#      module and elaborate the top one;
+#   3. with a test bench (entity tb), the simulation must print PASS; an
+#      assertion of severity error or above stops it and fails the test;
+#   4. with a Verilog trace bench, velkc's Verilog of the same design is run
+#      by Icarus Verilog beside it, and the lines "T ..." of both runs must
+#      be the same: the same design gives the same values in both languages.
+#
+# Usage: run_fixture.sh FIXTURE_DIR NAME TOP [options] [-- velkc options]
+#   --bench FILE            VHDL test bench (entity tb)
+#   --trace FILE            Verilog trace bench (module tb)
+#   --verilog-options "..." velkc options of the Verilog run (default none)
+#   --golden FILE           compare the text with FILE, the date masked
+# (a relative FILE is one of tests/vhdl/fixtures)
+#   --expect REGEX          a line the text must hold (repeatable)
+#   --generic NAME=VALUE    a generic of the bench (repeatable)
+#   --compile-only          stop after velkc and the checks of its text
+#   --split                 compile with -split into a directory: one file
+#                           per module, each holding its entity, analysed
+#                           in the order of the modules in the source, and
+#                           nothing of the modules on standard output
+# The bench's generics NEG_CLK, NEG_RES and SYNC_RES follow the velkc
+# options (-vasy implies a synchronous reset).
+# Tools come from the environment: VELKC, GHDL, IVERILOG, VVP.
+set -u
+
+fixtures="$(cd "$1" && pwd)"; name="$2"; top="$3"; shift 3
+here="$(cd "$(dirname "$0")" && pwd)"
+bench=""; trace=""; verilog_options=""; golden=""; split=0; expects=(); extra_generics=(); compile_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --bench) bench="$2"; shift 2 ;;
+    --trace) trace="$2"; shift 2 ;;
+    --verilog-options) verilog_options="$2"; shift 2 ;;
+    --golden) golden="$2"; shift 2 ;;
+    --expect) expects+=("$2"); shift 2 ;;
+    --generic) extra_generics+=("-g$2"); shift 2 ;;
+    --split) split=1; shift ;;
+    --compile-only) compile_only=1; shift ;;
+    --) shift; break ;;
+    *) echo "run_fixture: unknown argument $1"; exit 2 ;;
+  esac
+done
+
+# Bench, trace and golden files live beside this script's fixtures.
+in_fixtures() { case "$1" in /*) echo "$1" ;; *) echo "$here/fixtures/$1" ;; esac; }
+[ -n "$bench" ] && bench="$(in_fixtures "$bench")"
+[ -n "$trace" ] && trace="$(in_fixtures "$trace")"
+[ -n "$golden" ] && golden="$(in_fixtures "$golden")"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/velk-vhdl-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED ($name $*)"; exit 1; }
+
+dialect=(--std=08 -fsynopsys)
+vector=std_logic_vector
+generics=("${extra_generics[@]}")
+for option in "$@"; do
+  case "$option" in
+    -ieee) dialect=(--std=08); vector=unsigned ;;
+    -neg_clk) generics+=(-gNEG_CLK=true) ;;
+    -neg_res) generics+=(-gNEG_RES=true) ;;
+    -sync_res|-vasy) generics+=(-gSYNC_RES=true) ;;
+  esac
+done
+
+designs=()
+if [ $split -eq 1 ]; then
+  "$VELKC" -f "$fixtures/$name.velk" -split -o "$work/out" "$@" > "$work/velkc.out" 2> "$work/velkc.err"
+  status=$?
+  cat "$work/velkc.err"
+  [ $status -eq 0 ] || fail "velkc exited with status $status"
+  [ -s "$work/velkc.out" ] && fail "module text on standard output under -split"
+  # One file per module, in the order the modules stand in the source.
+  for module in $(sed -n 's/^module \([A-Za-z0-9_]*\).*/\1/p' "$fixtures/$name.velk"); do
+    file="$work/out/$module.vhdl"
+    [ -f "$file" ] || fail "no file $module.vhdl"
+    grep -qi "^entity .*$module.* is" "$file" || fail "$module.vhdl does not hold entity $module"
+    designs+=("$file")
+  done
+  [ "$(ls "$work/out" | wc -l)" -eq ${#designs[@]} ] || fail "files beside the modules' own: $(ls "$work/out")"
+else
+  "$VELKC" -f "$fixtures/$name.velk" -o "$work/design.vhdl" "$@" 2> "$work/velkc.err"
+  status=$?
+  cat "$work/velkc.err"
+  [ $status -eq 0 ] || fail "velkc exited with status $status"
+  designs=("$work/design.vhdl")
+fi
+
+if [ -n "$golden" ]; then
+  # The header comment carries the date of the run.
+  sed -e 's/^--  Date: .*$/--  Date: <date>/' "${designs[@]}" > "$work/masked.vhdl"
+  diff -u "$golden" "$work/masked.vhdl" || fail "generated text differs from $(basename "$golden")"
+fi
+
+for pattern in "${expects[@]}"; do
+  grep -Eq -- "$pattern" "${designs[@]}" || fail "the text holds no line /$pattern/"
+done
+
+if [ $compile_only -eq 1 ]; then
+  echo "ok ($name, compiled only)"
+  exit 0
+fi
+
+ghdl_run() {
+  local command="$1"
+  shift
+  (cd "$work" && "$GHDL" "$command" "${dialect[@]}" "$@") > "$work/ghdl.out" 2>&1
+  local status=$?
+  cat "$work/ghdl.out"
+  return $status
+}
+# One analysis of every file, then the bench's run (which elaborates the
+# design with it) or, without a bench, the elaboration of the top entity:
+# each GHDL start costs more than the work on these small designs.
+sources=("${designs[@]}")
+if [ -n "$bench" ]; then
+  sed -e "s/subtype dut_vector is std_logic_vector;/subtype dut_vector is $vector;/" "$here/tb_support.vhdl" \
+    > "$work/tb_support.vhdl"
+  sources+=("$work/tb_support.vhdl" "$bench")
+fi
+ghdl_run -a "${sources[@]}" || fail "GHDL could not analyse the text"
+
+if [ -z "$bench" ]; then
+  ghdl_run -e "$top" || fail "GHDL could not elaborate $top"
+else
+  # Metavalues before the reset are no error; an assertion of severity
+  # error or failure is.
+  (cd "$work" && "$GHDL" --elab-run "${dialect[@]}" tb "${generics[@]}" --assert-level=error \
+    --ieee-asserts=disable-at-0) > "$work/sim.out" 2>&1
+  status=$?
+  cat "$work/sim.out"
+  [ $status -eq 0 ] || fail "the simulation ended with status $status"
+  grep -q '^PASS$' "$work/sim.out" || fail "the test bench did not finish"
+fi
+
+if [ -n "$trace" ]; then
+  # shellcheck disable=SC2086 # the options are words
+  "$VELKC" -f "$fixtures/$name.velk" -o "$work/design.v" $verilog_options 2> "$work/velkc_v.err" \
+    || { cat "$work/velkc_v.err"; fail "velkc (Verilog) failed"; }
+  "$IVERILOG" -g2005 -I "$here/../verilog/fixtures" -s tb -o "$work/trace.vvp" "$work/design.v" "$trace" > "$work/iverilog.out" 2>&1 \
+    || { cat "$work/iverilog.out"; fail "iverilog failed"; }
+  (cd "$work" && "$VVP" -n trace.vvp) > "$work/vvp.out" 2>&1 || { cat "$work/vvp.out"; fail "vvp failed"; }
+  # Verilog prints x and z in lower case; VHDL has U where nothing was set.
+  grep '^T ' "$work/vvp.out" | tr 'xz' 'XZ' > "$work/trace.v.txt"
+  grep '^T ' "$work/sim.out" | tr 'U' 'X' > "$work/trace.vhdl.txt"
+  [ -s "$work/trace.v.txt" ] || fail "the Verilog run traced nothing"
+  diff -u "$work/trace.v.txt" "$work/trace.vhdl.txt" || fail "VHDL and Verilog give different values"
+fi
+echo "ok ($name)"
