@@ -129,6 +129,22 @@ const message_case cases[] = {
      "  }\n"
      "}\n",
      "t.sfl:13:AA143:segment G is not declared in stage Q near ()\n"},
+    // A segment's behaviour written in a stage that does not declare it.
+    {"SegmentBehaviourInAnotherStage",
+     "declare top { input d<4>; }\n"
+     "module top {\n"
+     "  input d<4>;\n"
+     "  reg_wr a<4>;\n"
+     "  stage_name P { task T(); }\n"
+     "  stage_name Q { task U(); }\n"
+     "  stage P {\n"
+     "    segment_name G;\n"
+     "  }\n"
+     "  stage Q {\n"
+     "    segment G { a := d; }\n"
+     "  }\n"
+     "}\n",
+     "t.sfl:11:AA143:segment G is not declared in stage Q near ()\n"},
     // Scanner messages in a whole run.
     {"UndefinedSubmoduleTerminal",
      "declare sub { input x; }\n"

@@ -212,8 +212,17 @@ int lower_stage_behaviour(op_node* stmt) {
 // SEGMENT (segment, facilities, actions), inside a stage.
 int lower_segment_behaviour(op_node* stmt, tree_node* guard) {
   symbol_entry* segment = symbol_of(operand(stmt, 0));
+  if (!segment) return 0;
+  symbol_entry* stage = lowering().stage;
+  if (!stage) internal_error(stmt, "segment behaviour outside a stage");
+  // The behaviour of a segment that another stage declares has no nets of
+  // this stage to run under.
   op_node* record = record_of(segment);
-  if (!record) internal_error(stmt, "segment behaviour without its declaration");
+  if (!record || record->operands[STAGE_REGISTER] != find_generated(segment_name(stage, segment, ""))) {
+    report_error_at(format_text("AA143:segment %s is not declared in stage %s", segment->name, stage->name),
+                    stmt->line);
+    return 1;
+  }
   context_scope scope(context_scope::stage);
   lowering().segment = segment;
   lowering().segment_return = symbol_of(record->operands[STAGE_STATES]);
