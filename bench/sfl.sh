@@ -9,7 +9,10 @@
 #    25000): velkc -velk2sfl on the Velk design and -sfl2velk on the SFL one,
 #    each beside -dump on the same input (reading and lowering without
 #    writing), and the writer's share (the difference) over that of the 1x
-#    design (linear growth keeps it near 4 and 16).
+#    design (linear growth keeps it near 4 and 16). The declaration writer
+#    writes a few lines per module: its share is below the run-to-run noise
+#    (even below zero), so the whole run over that of the 1x design
+#    ("run x 1x") is shown beside each share; it bounds the writer's growth.
 # REPEAT=N runs each command N times and keeps the fastest (default 3).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -58,8 +61,9 @@ done
 
 echo
 echo "Writers: -velk2sfl (Velk design) and -sfl2velk (SFL design), beside -dump"
-printf "%10s %9s %10s %9s %7s | %9s %10s %9s %7s\n" lines dump_s velk2sfl_s writer_s "x 1x" dump_s sfl2velk_s writer_s "x 1x"
-first_sfl="" first_velk=""
+printf "%10s %9s %10s %9s %7s %8s | %9s %10s %9s %7s %8s\n" lines dump_s velk2sfl_s writer_s "x 1x" "run x 1x" \
+  dump_s sfl2velk_s writer_s "x 1x" "run x 1x"
+first_sfl="" first_velk="" first_t1="" first_t2=""
 for times in 1 4 16; do
   size=$((base * times))
   "$generate" velk "$size" > "$work/w_$size.velk"
@@ -70,7 +74,7 @@ for times in 1 4 16; do
   d2=$(best_of "$velkc" -sfl -dump -f "$work/w_$size.sfl")
   t2=$(best_of "$velkc" -sfl2velk -f "$work/w_$size.sfl" -o "$work/w_$size.out.velk")
   w2=$(minus "$t2" "$d2")
-  [ -n "$first_sfl" ] || { first_sfl=$w1; first_velk=$w2; }
-  printf "%10s %9s %10s %9s %7s | %9s %10s %9s %7s\n" "$size" "$d1" "$t1" "$w1" "$(over "$w1" "$first_sfl")" \
-    "$d2" "$t2" "$w2" "$(over "$w2" "$first_velk")"
+  [ -n "$first_sfl" ] || { first_sfl=$w1; first_velk=$w2; first_t1=$t1; first_t2=$t2; }
+  printf "%10s %9s %10s %9s %7s %8s | %9s %10s %9s %7s %8s\n" "$size" "$d1" "$t1" "$w1" "$(over "$w1" "$first_sfl")" \
+    "$(over "$t1" "$first_t1")" "$d2" "$t2" "$w2" "$(over "$w2" "$first_velk")" "$(over "$t2" "$first_t2")"
 done
