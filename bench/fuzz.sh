@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes both programs with AFL++ at the same time, each for MINUTES minutes:
-# velkpp on Velk source files, velkc on preprocessed (line-marked) text.
+# velkpp on Velk source files, velkc on preprocessed (line-marked) text, and
+# velkc -sfl on SFL source files.
 #   bench/fuzz.sh MINUTES [WORKDIR]      (FUZZ_JOBS=N: N fuzzers per program)
 # The binaries are built instrumented and with AddressSanitizer and
 # UndefinedBehaviorSanitizer. A crash, a sanitizer report, a hang or exit
@@ -29,7 +30,7 @@ velkpp="$build/velkpp/velkpp"
 velkc="$build/velkc/velkc"
 
 rm -rf "$work"
-mkdir -p "$work/seeds/velkpp" "$work/seeds/velkc" "$work/out" "$work/sandbox"
+mkdir -p "$work/seeds/velkpp" "$work/seeds/velkc" "$work/seeds/velkc-sfl" "$work/out" "$work/sandbox"
 
 # Seeds: every small Velk source of the tests and examples for velkpp, and
 # what velkpp makes of each for velkc.
@@ -41,7 +42,12 @@ while IFS= read -r -d '' src; do
      >"$work/seeds/velkc/$n.pp" 2>/dev/null) || rm -f "$work/seeds/velkc/$n.pp"
   [ -s "$work/seeds/velkc/$n.pp" ] || rm -f "$work/seeds/velkc/$n.pp"
 done < <(find "$here/tests" "$here/examples" -type f -name '*.velk' -size -"${max_seed_bytes}"c -print0 | sort -z)
-echo "seeds: $(ls "$work/seeds/velkpp" | wc -l) sources, $(ls "$work/seeds/velkc" | wc -l) preprocessed" >&2
+n=0
+while IFS= read -r -d '' src; do
+  n=$((n + 1))
+  cp "$src" "$work/seeds/velkc-sfl/$n.sfl"
+done < <(find "$here/tests" "$here/examples" -type f -name '*.sfl' -size -"${max_seed_bytes}"c -print0 | sort -z)
+echo "seeds: $(ls "$work/seeds/velkpp" | wc -l) sources, $(ls "$work/seeds/velkc" | wc -l) preprocessed, $(ls "$work/seeds/velkc-sfl" | wc -l) SFL" >&2
 
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_NO_AFFINITY=1
 export AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_CRASH_EXITCODE=2
@@ -49,7 +55,7 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=0"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:symbolize=0"
 unset VELK_INCLUDE
 seconds=$((minutes * 60))
-dict="$here/bench/fuzz/velk.dict"
+dict_dir="$here/bench/fuzz"
 
 # The sandbox is the working directory, so that the files an #include names
 # are looked for there and nothing else is touched. FUZZ_JOBS fuzzers per
@@ -57,9 +63,9 @@ dict="$here/bench/fuzz/velk.dict"
 jobs="${FUZZ_JOBS:-1}"
 cd "$work/sandbox"
 pids=()
-start_fuzzers() {  # PROGRAM SEEDS COMMAND...
-  local prog="$1" seeds="$2"
-  shift 2
+start_fuzzers() {  # PROGRAM SEEDS DICTIONARY COMMAND...
+  local prog="$1" seeds="$2" dict="$dict_dir/$3"
+  shift 3
   for ((j = 1; j <= jobs; j++)); do
     local role=(-M f1)
     [ "$j" -gt 1 ] && role=(-S "f$j")
@@ -68,13 +74,14 @@ start_fuzzers() {  # PROGRAM SEEDS COMMAND...
     pids+=($!)
   done
 }
-start_fuzzers velkpp "$work/seeds/velkpp" "$velkpp" @@
-start_fuzzers velkc "$work/seeds/velkc" "$velkc" -f @@
+start_fuzzers velkpp "$work/seeds/velkpp" velk.dict "$velkpp" @@
+start_fuzzers velkc "$work/seeds/velkc" velk.dict "$velkc" -f @@
+start_fuzzers velkc-sfl "$work/seeds/velkc-sfl" sfl.dict "$velkc" -sfl -f @@
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 
 found=$status
-for prog in velkpp velkc; do
+for prog in velkpp velkc velkc-sfl; do
   runs=0 execs=0 paths=0 crashes=0 hangs=0
   for dir in "$work/out/$prog"/f*; do
     stats="$dir/fuzzer_stats"
@@ -92,7 +99,7 @@ for prog in velkpp velkc; do
     found=1
     continue
   fi
-  printf '%-7s %d fuzzer(s), %ss each, %d executions, %d paths, %d crashes, %d hangs\n' \
+  printf '%-9s %d fuzzer(s), %ss each, %d executions, %d paths, %d crashes, %d hangs\n' \
     "$prog" "$runs" "$seconds_run" "$execs" "$paths" "$crashes" "$hangs"
   [ "$crashes" -eq 0 ] && [ "$hangs" -eq 0 ] || found=1
 done
