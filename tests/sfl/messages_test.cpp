@@ -145,6 +145,20 @@ const message_case cases[] = {
      "  }\n"
      "}\n",
      "t.sfl:11:AA143:segment G is not declared in stage Q near ()\n"},
+    // The port list comes from the declare block: a terminal only the body
+    // declares would be used in the text and declared nowhere. The body may
+    // repeat the listed ones (d), and the implicit clock and reset are no
+    // terminals of the block.
+    {"TerminalNotInTheDeclareBlock",
+     "declare top { input d; output q; }\n"
+     "module top {\n"
+     "  input d, extra;\n"
+     "  output q;\n"
+     "  instrin go;\n"
+     "  instruct go q = extra;\n"
+     "}\n",
+     "t.sfl:3:SE021:terminal extra is not in the declare block of top near ()\n"
+     "t.sfl:5:SE021:terminal go is not in the declare block of top near ()\n"},
     // Scanner messages in a whole run.
     {"UndefinedSubmoduleTerminal",
      "declare sub { input x; }\n"

@@ -30,6 +30,33 @@ symbol_entry* module_symbol_of(op_node* node) {
   return is_symbol(first) ? as_symbol_entry(first) : nullptr;
 }
 
+// A terminal that the body declares but the module's declare block does not
+// list would be used in the module's text and declared nowhere: the port
+// list comes from the declare block. (A body may repeat a listed terminal:
+// that is the listed entry itself, not a local one.)
+void check_body_terminals(const symbol_entry* module) {
+  if (!module->value || !operand_or_null(module->declaration, 0)) return;
+  const symbol_entry* clock = module_clock();
+  const symbol_entry* reset = module_reset();
+  for (symbol_entry* e = local_symbols; e; e = e->next) {
+    if (e == clock || e == reset) continue;  // implicit, in every port list
+    switch (e->sym_class) {
+      case SYM_INPUT:
+      case SYM_OUTPUT:
+      case SYM_INOUT:
+      case SYM_FUNC_IN:
+      case SYM_FUNC_OUT:
+        push_linestack(e);
+        report_error(format_text("SE021:terminal %s is not in the declare block of %s", e->name, module->name),
+                     near_name{e->name});
+        pop_linestack();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 // Lowers operands [from, to) of the module node; 1 after an error.
 int lower_operands(op_node* node, int from, int to) {
   for (int i = from; i < to && i < node->count; ++i) {
@@ -134,6 +161,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   // Declarations first, then the machine's codes, then behaviour: every
   // state block and goto finds its constant already coded.
   if (lower_operands(node, 0, 3)) return -1;
+  check_body_terminals(module);
   if (context.state_count != 0) {
     op_node* machine = as_op(context.state_machine);
     build_state_machine(machine->operands[MACHINE_FIRST], machine->operands[MACHINE_STATES]);
