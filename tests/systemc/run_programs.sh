@@ -32,7 +32,7 @@ cp "$here"/fixtures/loader/* "$run/"
 (cd "$run" && "$bin/loader" 1000 > stdout.txt 2> stderr.txt)
 status=$?
 [ $status -eq 0 ] || fail "loader exited with status $status"
-grep -E '^(good|nonl|comm|under|bad|xs|past|gone|bin|big|loaded) ' "$run/stdout.txt" | sort > "$run/printed.txt"
+grep -E '^(good|nonl|comm|under|bad|xs|past|gone|bin|big|fmt|loaded) ' "$run/stdout.txt" | sort > "$run/printed.txt"
 sort "$here/fixtures/loader.expected" | diff -u - "$run/printed.txt" || fail "loaded words differ"
 grep -q "Simulation stopped by user" "$run/stdout.txt" "$run/stderr.txt" || fail "_finish did not stop the run"
 grep -q "^Could not open file missing.hex$" "$run/stderr.txt" || fail "no message for the missing file"

@@ -1,7 +1,10 @@
 // SystemC processes, sensitivity and checks.
 #include "writers/systemc/process.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -255,65 +258,106 @@ void write_memory_body(sc_writer& c, symbol_entry* m) {
   emit_text(c.w, "}\n");
 }
 
-// A directive's format as printf reads it, and the conversion of each
-// argument. The Verilog-style conversions printf does not have are changed:
-// %h to %x, %d and %t to %u (the values are printed unsigned, as in
-// Verilog), and %b to %s with the argument's binary digits.
+// A directive's format as printf reads it, and how each argument it takes
+// is printed. printf must get exactly the arguments its format asks for, of
+// the type each conversion reads, whatever the source wrote (a mismatch is
+// undefined behaviour at run time). So the Verilog-style conversions are
+// changed to the printf ones their argument needs: %h to %x, %d, %t and the
+// like to %u (the values are printed unsigned, as in Verilog), %b to %s with
+// the argument's binary digits, any conversion of a string to %s and of a
+// real to %g unless it is %e, %f or %g. Conversions without an argument, and
+// conversions printf does not have (%m, %l, ...), are printed as text;
+// arguments beyond the format's conversions are left out, as printf left
+// them.
+enum class printed_as { as_is, binary, unsigned_value };
+
 struct printf_format {
-  std::string text;                // with its double quotes
-  std::vector<char> conversions;  // one per argument, as the source wrote it
+  std::string text;  // with its double quotes, as the source's string has them
+  std::vector<std::pair<tree_node*, printed_as>> args;
 };
 
-printf_format translate_format(const char* stored) {
+std::vector<tree_node*> directive_args(tree_node* d) {
+  std::vector<tree_node*> values;
+  if (as_op(d)->count < 2) return values;
+  for (tree_node* cell = arg(d, 1); cell; cell = is_opcode(cell, OP_LIST) ? arg(cell, 0) : nullptr) {
+    tree_node* value = is_opcode(cell, OP_LIST) ? arg(cell, 1) : cell;
+    if (value) values.push_back(value);
+  }
+  return values;
+}
+
+bool takes_argument(char conversion) {
+  return std::strchr("hxdobcsteufgvz", conversion) != nullptr;
+}
+
+printf_format format_of(tree_node* d) {
+  tree_node* stored = arg(d, 0);
+  std::string source = systemc_string_text(stored && stored->kind == NODE_STRING ? as_string(stored)->text : "\"\"");
+  std::vector<tree_node*> values = directive_args(d);
   printf_format f;
-  std::string source = systemc_string_text(stored);
   for (size_t i = 0; i < source.size(); ++i) {
     char ch = source[i];
-    f.text += ch;
-    if (ch != '%') continue;
+    if (ch != '%') {
+      f.text += ch;
+      continue;
+    }
     size_t j = i + 1;
+    std::string flags;
     while (j < source.size() &&
            (std::isdigit(static_cast<unsigned char>(source[j])) || source[j] == '.' || source[j] == '-'))
-      f.text += source[j++];
-    if (j >= source.size()) break;
-    char conversion = source[j];
-    i = j;
-    switch (conversion) {
-      case '%': f.text += '%'; continue;
-      case 'h': case 'x': f.text += 'x'; break;
-      case 'H': case 'X': f.text += 'X'; break;
-      case 'd': case 'D': case 't': case 'T': f.text += 'u'; break;
-      case 'b': case 'B': f.text += 's'; break;
-      default: f.text += conversion; break;
+      flags += source[j++];
+    if (j >= source.size()) {
+      f.text += "%%" + flags;
+      break;
     }
-    f.conversions.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(conversion))));
+    char written = source[j];
+    char conversion = static_cast<char>(std::tolower(static_cast<unsigned char>(written)));
+    i = j;
+    if (written == '%') {
+      f.text += "%%";
+      continue;
+    }
+    if (!takes_argument(conversion) || f.args.size() >= values.size()) {
+      f.text += "%%" + flags + written;
+      continue;
+    }
+    tree_node* value = values[f.args.size()];
+    char printed;
+    printed_as how = printed_as::unsigned_value;
+    if (value->kind == NODE_STRING) {
+      printed = 's';
+      how = printed_as::as_is;
+    } else if (is_real_node(value)) {
+      printed = std::strchr("efg", conversion) ? conversion : 'g';
+      how = printed_as::as_is;
+    } else if (conversion == 'b' && expr_width(value) >= 1) {
+      printed = 's';
+      how = printed_as::binary;
+    } else if (conversion == 'h' || conversion == 'x') {
+      printed = written == 'H' || written == 'X' ? 'X' : 'x';
+    } else if (conversion == 'o' || conversion == 'c') {
+      printed = conversion;
+    } else {
+      printed = 'u';
+    }
+    // The zero flag belongs to numbers only.
+    if (printed == 's' || printed == 'c') flags.erase(std::remove(flags.begin(), flags.end(), '0'), flags.end());
+    f.text += '%' + flags + printed;
+    f.args.emplace_back(value, how);
   }
   return f;
 }
 
-printf_format format_of(tree_node* d) {
-  tree_node* text = arg(d, 0);
-  return translate_format(text && text->kind == NODE_STRING ? as_string(text)->text : "\"\"");
-}
-
-// ",value" for each argument of a directive: strings and reals as they
-// are, binary conversions as a string of digits, other values through a
-// 32-bit unsigned cast.
-void print_directive_args(sc_writer& c, tree_node* d, const printf_format& format, bool parenthesised) {
-  if (as_op(d)->count < 2) return;
-  size_t index = 0;
-  for (tree_node* cell = arg(d, 1); cell; cell = is_opcode(cell, OP_LIST) ? arg(cell, 0) : nullptr) {
-    tree_node* value = is_opcode(cell, OP_LIST) ? arg(cell, 1) : cell;
-    if (!value) continue;
-    char conversion = index < format.conversions.size() ? format.conversions[index] : 'd';
-    ++index;
+// ",value" for each argument the directive's format takes.
+void print_directive_args(sc_writer& c, const printf_format& format, bool parenthesised) {
+  for (const auto& [value, how] : format.args) {
     emit_text(c.w, ",");
-    if (value->kind == NODE_STRING || is_real_node(value)) {
+    if (how == printed_as::as_is) {
       print_systemc_expr(c, value);
       continue;
     }
     int width = expr_width(value);
-    if (conversion == 'b' && width >= 1) {
+    if (how == printed_as::binary) {
       emit(c.w, "sc_%suint<%d>(", width > opts().sc_biglen ? "big" : "", width);
       print_systemc_expr(c, value);
       emit_text(c.w, ").to_string(SC_BIN_US,false).c_str()");
@@ -378,14 +422,14 @@ void write_simulation_body(sc_writer& c, symbol_entry* holder) {
     case WRITE:
       print_guard_open(c, g, " {");
       emit(c.w, "\n      printf(%s ", format.text.c_str());
-      print_directive_args(c, d, format, true);
+      print_directive_args(c, format, true);
       emit_text(c.w, ");");
       if (opcode == DISPLAY) emit_text(c.w, "\n        printf(\"\\n\");");
       emit_text(c.w, "}\n}\n");
       return;
     case MONITOR:
       emit(c.w, "\n      printf(%s ", format.text.c_str());
-      print_directive_args(c, d, format, false);
+      print_directive_args(c, format, false);
       emit_text(c.w, ");\n        printf(\"\\n\");\n}\n");
       return;
     case VFINISH:
@@ -396,7 +440,7 @@ void write_simulation_body(sc_writer& c, symbol_entry* holder) {
         return;
       }
       emit(c.w, "{\n      printf(%s ", format.text.c_str());
-      print_directive_args(c, d, format, false);
+      print_directive_args(c, format, false);
       emit_text(c.w, ");\n       printf(\"\\n\");\nsc_stop();\n}\n}\n");
       return;
     case READMEMH:
