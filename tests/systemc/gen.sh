@@ -14,6 +14,7 @@ while read -r name fixture options; do
   case "$name" in ''|'#'*) continue ;; esac
   case "$fixture" in
     verilog/*) source_file="$here/../verilog/fixtures/${fixture#verilog/}.velk" ;;
+    sfl/*) source_file="$here/../sfl/fixtures/${fixture#sfl/}.sfl" ;;
     *) source_file="$here/fixtures/$fixture.velk" ;;
   esac
   # SystemC modules unless the line asks for a bench, which brings them.

@@ -3,7 +3,7 @@
 # colliding nets) runs under Icarus with the same vectors as the SystemC
 # harness; every output both runs must agree on (all but "-" columns and
 # "!" lines) must print the same value in both.
-# Usage: xcheck.sh OUT NAME VELK_FILE   (VELKC, IVERILOG, VVP from the environment)
+# Usage: xcheck.sh OUT NAME SOURCE_FILE   (.velk, or .sfl read with -sfl)   (VELKC, IVERILOG, VVP from the environment)
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 out="$1"; name="$2"; source_file="$3"
@@ -11,7 +11,9 @@ work="$out/xcheck/$name"
 rm -rf "$work"; mkdir -p "$work"
 fail() { echo "FAILED ($name): $*"; exit 1; }
 vectors="$here/vectors/$name.vec"
-"$VELKC" -f "$source_file" -O0 -o "$work/design.v" 2> "$work/velkc.err" || fail "velkc exited with status $?"
+input_option=()
+[[ "$source_file" == *.sfl ]] && input_option=(-sfl)
+"$VELKC" "${input_option[@]}" -f "$source_file" -O0 -o "$work/design.v" 2> "$work/velkc.err" || fail "velkc exited with status $?"
 # Stimulus: "clocked v0 .. v15" per vector line, zeros for unused values.
 awk '{ sub(/#.*/, ""); split($0, halves, ":"); line = halves[1]; if (line ~ /^[ \t]*$/) next;
        clocked = (line ~ /~/) ? 0 : 1; gsub(/[~!]/, " ", line); n = split(line, v, " ");

@@ -204,7 +204,12 @@ module_view build_module_view(tree_node* module_node) {
     for (symbol_entry* t : declared_terminals(d)) v.declared.insert(t->name);
 
   directive_check directives;
+  // An SFL module makes its clock and reset at its definition, and its
+  // declare block made them too: the module has them once, as the entries
+  // its body names (the first of the walk).
+  std::unordered_set<std::string> clock_and_reset;
   for_module_symbols([&](symbol_entry* s) {
+    if ((s->flags & (FLAG_CLOCK | FLAG_RESET)) && !clock_and_reset.insert(s->name).second) return;
     v.symbols.push_back(s);
     int c = s->sym_class;
     if (declared_in_body(s)) {

@@ -1,5 +1,6 @@
 // Submodules, memories, datapath operators, wide signals, reductions, sign
-// extension, structures, parameters and undriven or constant nets.
+// extension, structures, parameters, undriven or constant nets, and an SFL
+// stage whose segment is called twice.
 #include "suite.h"
 
 namespace fx_inst {
@@ -26,6 +27,9 @@ namespace fx_reduce {
 }
 namespace fx_ext {
 #include "ext/design.sc"
+}
+namespace fx_segments {
+#include "segments/design.sc"
 }
 namespace fx_sdemo {
 #include "sdemo/design.sc"
@@ -196,6 +200,28 @@ void add(std::vector<harness::entry>& suite, B* b, const char* vectors) {
   suite.push_back({&b->d, vectors});
 }
 
+// segments (SFL): start runs the stage, whose segment adds to the
+// accumulator and counts its calls.
+struct segments_tb {
+  sc_signal<bool> m_clock, p_reset;
+  sig<4> data, q, calls;
+  sig<1> start, busy;
+  fx_segments::segments dut;
+  harness::design d;
+  segments_tb() : dut("segments") {
+    dut.m_clock(m_clock);
+    dut.p_reset(p_reset);
+    dut.d(data);
+    dut.q(q);
+    dut.calls(calls);
+    dut.busy(busy);
+    dut.start(start);
+    d = harness::clocked("segments", *this);
+    d.inputs = {col("start", start), col("d", data)};
+    d.outputs = {col("q", q), col("calls", calls), col("busy", busy)};
+  }
+};
+
 }  // namespace
 
 void add_core_b(std::vector<harness::entry>& suite) {
@@ -210,4 +236,5 @@ void add_core_b(std::vector<harness::entry>& suite) {
   add(suite, new sdemo_tb(), "sdemo");
   add(suite, new params_tb(), "params");
   add(suite, new misc_tb(), "misc");
+  add(suite, new segments_tb(), "segments");
 }
