@@ -103,3 +103,7 @@ foreach(entry IN LISTS sweep_designs)
                  OPTIONS ${sweep_options_${set_number}})
   endforeach()
 endforeach()
+
+# An SFL stage whose segment is called twice, each time with another state
+# to return to: the stage's control registers and state machine in VHDL.
+vhdl_fixture(segments segments segments SFL BENCH segments_tb.vhdl)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compiles one Velk fixture with velkc to VHDL and hands the text to GHDL:
+# Compiles one Velk (or SFL) fixture with velkc to VHDL and hands the text to GHDL:
 #   1. velkc must exit 0;
 #   2. GHDL (--std=08, with -fsynopsys unless -ieee: the default and -vasy
 #      texts use std_logic_unsigned and std_logic_arith) must analyse every
@@ -11,6 +11,7 @@
 #      be the same: the same design gives the same values in both languages.
 #
 # Usage: run_fixture.sh FIXTURE_DIR NAME TOP [options] [-- velkc options]
+# (FIXTURE_DIR/NAME.velk, or NAME.sfl, which is read with -sfl)
 #   --bench FILE            VHDL test bench (entity tb)
 #   --trace FILE            Verilog trace bench (module tb)
 #   --verilog-options "..." velkc options of the Verilog run (default none)
@@ -68,15 +69,23 @@ for option in "$@"; do
   esac
 done
 
+# The design: NAME.velk, or NAME.sfl read with -sfl.
+source_file="$fixtures/$name.velk"
+input_option=()
+if [ ! -f "$source_file" ] && [ -f "$fixtures/$name.sfl" ]; then
+  source_file="$fixtures/$name.sfl"
+  input_option=(-sfl)
+fi
+
 designs=()
 if [ $split -eq 1 ]; then
-  "$VELKC" -f "$fixtures/$name.velk" -split -o "$work/out" "$@" > "$work/velkc.out" 2> "$work/velkc.err"
+  "$VELKC" "${input_option[@]}" -f "$source_file" -split -o "$work/out" "$@" > "$work/velkc.out" 2> "$work/velkc.err"
   status=$?
   cat "$work/velkc.err"
   [ $status -eq 0 ] || fail "velkc exited with status $status"
   [ -s "$work/velkc.out" ] && fail "module text on standard output under -split"
   # One file per module, in the order the modules stand in the source.
-  for module in $(sed -n 's/^module \([A-Za-z0-9_]*\).*/\1/p' "$fixtures/$name.velk"); do
+  for module in $(sed -n 's/^module \([A-Za-z0-9_]*\).*/\1/p' "$source_file"); do
     file="$work/out/$module.vhdl"
     [ -f "$file" ] || fail "no file $module.vhdl"
     grep -qi "^entity .*$module.* is" "$file" || fail "$module.vhdl does not hold entity $module"
@@ -84,7 +93,7 @@ if [ $split -eq 1 ]; then
   done
   [ "$(ls "$work/out" | wc -l)" -eq ${#designs[@]} ] || fail "files beside the modules' own: $(ls "$work/out")"
 else
-  "$VELKC" -f "$fixtures/$name.velk" -o "$work/design.vhdl" "$@" 2> "$work/velkc.err"
+  "$VELKC" "${input_option[@]}" -f "$source_file" -o "$work/design.vhdl" "$@" 2> "$work/velkc.err"
   status=$?
   cat "$work/velkc.err"
   [ $status -eq 0 ] || fail "velkc exited with status $status"
@@ -140,7 +149,7 @@ fi
 
 if [ -n "$trace" ]; then
   # shellcheck disable=SC2086 # the options are words
-  "$VELKC" -f "$fixtures/$name.velk" -o "$work/design.v" $verilog_options 2> "$work/velkc_v.err" \
+  "$VELKC" "${input_option[@]}" -f "$source_file" -o "$work/design.v" $verilog_options 2> "$work/velkc_v.err" \
     || { cat "$work/velkc_v.err"; fail "velkc (Verilog) failed"; }
   "$IVERILOG" -g2005 -I "$here/../verilog/fixtures" -s tb -o "$work/trace.vvp" "$work/design.v" "$trace" > "$work/iverilog.out" 2>&1 \
     || { cat "$work/iverilog.out"; fail "iverilog failed"; }
