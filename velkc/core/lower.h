@@ -2,6 +2,8 @@
 // into guarded definitions on symbol entries.
 #pragma once
 
+#include <string>
+
 struct tree_node;
 
 // The module or circuit definition being generated (set by generate_module).
@@ -32,3 +34,9 @@ unsigned apply_attributes(tree_node* attributes, symbol_entry** clock, symbol_en
 // registers (structure members, _random, _delay) take them too.
 symbol_entry* module_clock();
 symbol_entry* module_reset();
+
+// The activity register of an SFL task ("_task_<stage>_<task>"), and the
+// register a REFTASK node (stage.task, read as a value) stands for: null
+// when the stage has no such task or the node is malformed.
+std::string task_register_name(const symbol_entry* stage, const symbol_entry* task);
+symbol_entry* task_register_of(tree_node* reftask);

@@ -120,7 +120,7 @@ int lower_stage_declaration(op_node* stmt) {
     if (lowered(task_node, const_one)) return 1;
     symbol_entry* task = is_opcode(task_node, TASK) ? symbol_of(operand(task_node, 0)) : nullptr;
     if (!task) continue;
-    symbol_entry* task_register = make_control_register(format_text("_task_%s_%s", stage->name, task->name));
+    symbol_entry* task_register = make_control_register(task_register_name(stage, task));
     symbol_entry* task_set = make_control_net(task_set_name(stage, task));
     // A task ends with its stage.
     if (follow_set_wire(task_register, task_set, reset)) return 1;
@@ -404,4 +404,15 @@ int lower_stage_statement(op_node* stmt, tree_node* guard) {
     default:
       return 0;
   }
+}
+
+std::string task_register_name(const symbol_entry* stage, const symbol_entry* task) {
+  return format_text("_task_%s_%s", stage->name, task->name);
+}
+
+symbol_entry* task_register_of(tree_node* reftask) {
+  if (!is_op_kind(reftask)) return nullptr;
+  const symbol_entry* stage = symbol_of(optional_operand(as_op(reftask), 0));
+  const symbol_entry* task = symbol_of(optional_operand(as_op(reftask), 1));
+  return stage && task ? find_symbol(task_register_name(stage, task).c_str()) : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "core/consteval.h"
 #include "core/diagnostics.h"
 #include "core/instances.h"
+#include "core/lower.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
 #include "core/tree.h"
@@ -95,7 +96,7 @@ int refterm_width(const op_node* n) {
 int reftask_width(const op_node* n) {
   const symbol_entry* stage = symbol_operand(n, 0);
   const symbol_entry* task = symbol_operand(n, 1);
-  if (find_symbol(format_text("_task_%s_%s", stage->name, task->name).c_str())) return one_bit;
+  if (find_symbol(task_register_name(stage, task).c_str())) return one_bit;
   return error_at(n, format_text("AA036:task name %s.%s is not defined", stage->name, task->name));
 }
 

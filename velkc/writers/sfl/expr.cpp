@@ -12,6 +12,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/lower.h"
 #include "core/module_view.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
@@ -195,10 +196,7 @@ bool print_operator(writer_context& w, tree_node* e) {
       return true;
     case REFTASK: {
       // A task's activity register, read as stage.task.
-      symbol_entry* stage = as_symbol(x);
-      symbol_entry* task = as_symbol(y);
-      symbol_entry* reg = stage && task ? find_symbol(format_text("_task_%s_%s", stage->name, task->name).c_str())
-                                        : nullptr;
+      symbol_entry* reg = task_register_of(e);
       if (!reg) return false;
       emit_text(w, sfl_name(reg));
       return true;

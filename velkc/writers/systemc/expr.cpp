@@ -9,6 +9,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/lower.h"
 #include "core/module_view.h"
 #include "core/options.h"
 #include "core/symbols.h"
@@ -215,14 +216,6 @@ void print_memory_read(sc_writer& c, tree_node* e) {
   emit_text(c.w, ")].read()");
 }
 
-symbol_entry* task_net(tree_node* e) {
-  symbol_entry* stage = as_symbol(arg(e, 0));
-  symbol_entry* task = as_symbol(arg(e, 1));
-  if (!stage || !task) return nullptr;
-  std::string name = format_text("_task_%s_%s", stage->name, task->name);
-  return find_symbol(name.c_str());
-}
-
 // The text between the parentheses of an operator with a form of its own.
 void print_operator(sc_writer& c, tree_node* e) {
   tree_node* x = arg(e, 0);
@@ -247,7 +240,7 @@ void print_operator(sc_writer& c, tree_node* e) {
     case REFMEM:
       return print_memory_read(c, e);
     case REFTASK:
-      if (symbol_entry* net = task_net(e)) print_node(c, net);
+      if (symbol_entry* net = task_register_of(e)) print_node(c, net);
       return;
     case OROP:
       if (equals(x, const_zero)) return print_node(c, y);
@@ -445,7 +438,7 @@ systemc_sensitivity collect_systemc_sensitivity(tree_node* e) {
       continue;
     }
     if (op->opcode == REFTASK) {
-      if (symbol_entry* net = task_net(n)) found.signals.push_back(systemc_name(net->name));
+      if (symbol_entry* net = task_register_of(n)) found.signals.push_back(systemc_name(net->name));
       continue;
     }
     if (op->opcode == REFMEM) {

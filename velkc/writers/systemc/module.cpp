@@ -13,6 +13,7 @@
 #include "core/tokens.h"
 #include "core/tree.h"
 #include "writers/common/emit.h"
+#include "writers/common/entry.h"
 #include "writers/common/files.h"
 #include "writers/common/header.h"
 #include "writers/systemc/context.h"
@@ -105,17 +106,9 @@ void write_module_text(sc_writer& c) {
 const char* systemc_body_extension() { return opts().opt_sc_ext_cpp ? "cpp" : "sc"; }
 
 int write_systemc_module(const module_view& view) {
-  tree_node* node = view.node;
-  if (!node) return 0;
-  check_node(node);
-  check_node(const_one);
-  if (node->kind != NODE_OP) return 0;
-  push_linestack(node);
-  if (as_op(node)->opcode == MODULE || as_op(node)->opcode == CIRCUIT) {
-    writer_context w = make_writer_context(&view);
+  return write_module_entry(view, [](writer_context& w) {
     sc_writer c{w};
     write_module_text(c);
-  }
-  pop_linestack();
-  return 0;
+    return 0;
+  });
 }

@@ -15,6 +15,7 @@
 #include "writers/verilog/expr.h"
 #include "writers/verilog/module.h"
 #include "writers/verilog/ports.h"
+#include "writers/common/clocking.h"
 #include "writers/common/emit.h"
 #include "writers/verilog/text.h"
 
@@ -232,7 +233,7 @@ void write_verilog_register(writer_context& w, symbol_entry* r) {
   bool has_reset = r->sym_class == SYM_REG_INIT;
   if (terms.empty() && (r->sym_class == SYM_REG_TIME || opts().opt_unclocked_fixreg || r->sym_class == SYM_REG)) {
     if (!has_reset) return;
-    if (!verilog_check_clocking(w, r, true)) return;
+    if (!clocking_declared(w, r, true, true, "VB008")) return;
     if (!opts().opt_sync_res)
       emit(w, "always @(%sedge %s)\n begin\n", verilog_reset_edge(), verilog_reset_of(r).c_str());
     else
@@ -242,7 +243,7 @@ void write_verilog_register(writer_context& w, symbol_entry* r) {
     emit_text(w, ";\nend\n");
     return;
   }
-  if (!verilog_check_clocking(w, r, has_reset)) return;
+  if (!clocking_declared(w, r, true, has_reset, "VB008")) return;
 
   std::string name = verilog_name(r->name);
   emit(w, "always @(%sedge %s", verilog_clock_edge(r), verilog_clock_of(r).c_str());

@@ -7,6 +7,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/lower.h"
 #include "core/options.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
@@ -28,7 +29,6 @@ char verilog_digit(char c) {
 void internal_fault() { report_error("VF026:Internal Error"); }
 
 void print_node(writer_context& w, tree_node* e);
-symbol_entry* task_net(tree_node* e);
 bool known_operator(tree_node* e);
 
 // Prints a tree in place of an operator's own text.
@@ -217,7 +217,7 @@ bool print_operator(writer_context& w, tree_node* e) {
       print_node(w, x);
       return true;
     case REFTASK:
-      return shown(w, task_net(e));
+      return shown(w, task_register_of(e));
     case VTIME:
       emit_text(w, "_time");
       return true;
@@ -229,15 +229,6 @@ bool print_operator(writer_context& w, tree_node* e) {
   }
   internal_fault();  // not reached: known_operator() let only these through
   return true;
-}
-
-// The task net that a REFTASK node stands for, or null.
-symbol_entry* task_net(tree_node* e) {
-  symbol_entry* stage = as_symbol(arg(e, 0));
-  symbol_entry* task = as_symbol(arg(e, 1));
-  if (!stage || !task) return nullptr;
-  std::string name = format_text("_task_%s_%s", stage->name, task->name);
-  return find_symbol(name.c_str());
 }
 
 // Whether the printer has a text for this operator node with the operands
@@ -260,7 +251,7 @@ bool known_operator(tree_node* e) {
     case CONCAT:
       return op->count == 1 || (op->count == 2 && x && y);
     case REFTASK:
-      return task_net(e) != nullptr;
+      return task_register_of(e) != nullptr;
     case SEXT:
     case VTIME:
     case RANDOM:

@@ -15,6 +15,7 @@
 #include "writers/verilog/expr.h"
 #include "writers/verilog/ports.h"
 #include "core/module_view.h"
+#include "writers/common/clocking.h"
 #include "writers/common/emit.h"
 #include "writers/common/entry.h"
 #include "writers/common/files.h"
@@ -219,7 +220,7 @@ void write_memory(writer_context& w, symbol_entry* memory) {
     emit_text(w, "end\n");
   }
   const std::vector<tree_node*>& terms = w.module->signal(memory).terms;
-  if (terms.empty() || !verilog_check_clocking(w, memory, false)) return;
+  if (terms.empty() || !clocking_declared(w, memory, true, false, "VB008")) return;
   std::string name = verilog_name(memory->name);
   emit(w, "always @(%sedge %s)\n  begin\n", verilog_module_clock_edge(), verilog_clock_of(memory).c_str());
   for (tree_node* term : terms) {
@@ -357,25 +358,6 @@ int write_module_text(writer_context& w, tree_node* guard) {
 
 std::string verilog_clock_of(const symbol_entry* s) { return verilog_name(clock_name_of(s)); }
 std::string verilog_reset_of(const symbol_entry* s) { return verilog_name(reset_name_of(s)); }
-
-bool verilog_check_clocking(const writer_context& w, const symbol_entry* s, bool with_reset) {
-  const char* missing_what = nullptr;
-  const char* missing = nullptr;
-  if (!w.module->declares(clock_name_of(s))) {
-    missing_what = "Clock Name";
-    missing = clock_name_of(s);
-  } else if (with_reset && !w.module->declares(reset_name_of(s))) {
-    missing_what = "Reset Name";
-    missing = reset_name_of(s);
-  }
-  if (!missing) return true;
-  // A register of a module that declares no such clock or reset (an
-  // interface module) could only be written naming an undeclared signal.
-  push_linestack(s);
-  report_error(format_text("VB008:%s %s is used unexpectedly", missing_what, missing), near_name{s->name});
-  pop_linestack();
-  return false;
-}
 
 const char* verilog_delay() { return opts().opt_psddly ? "#1" : ""; }
 

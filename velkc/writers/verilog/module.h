@@ -16,11 +16,6 @@ int write_verilog_module(const module_view& module);
 std::string verilog_clock_of(const symbol_entry* symbol);
 std::string verilog_reset_of(const symbol_entry* symbol);
 
-// For a register or memory: whether its clock (and, with `with_reset`, its
-// reset) is declared in the module being written; otherwise VB008 is
-// reported.
-bool verilog_check_clocking(const writer_context& w, const symbol_entry* symbol, bool with_reset);
-
 // "#1" under -psddly, else "": the delay of continuous assignments.
 const char* verilog_delay();
 

@@ -11,6 +11,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/lower.h"
 #include "core/module_view.h"
 #include "core/options.h"
 #include "core/symbols.h"
@@ -255,14 +256,6 @@ void print_sign_extension(writer_context& w, tree_node* e) {
   print_node(w, y);
 }
 
-symbol_entry* task_net(tree_node* e) {
-  symbol_entry* stage = as_symbol(arg(e, 0));
-  symbol_entry* task = as_symbol(arg(e, 1));
-  if (!stage || !task) return nullptr;
-  std::string name = format_text("_task_%s_%s", stage->name, task->name);
-  return find_symbol(name.c_str());
-}
-
 // The text between the parentheses of an operator node.
 void print_operator(writer_context& w, tree_node* e) {
   const op_node* op = as_op(e);
@@ -319,7 +312,7 @@ void print_operator(writer_context& w, tree_node* e) {
       emit_text(w, ")");
       return;
     case REFTASK:
-      if (symbol_entry* net = task_net(e)) return print_node(w, net);
+      if (symbol_entry* net = task_register_of(e)) return print_node(w, net);
       break;
     case RSHIFT:
     case LSHIFT:

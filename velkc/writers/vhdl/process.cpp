@@ -13,6 +13,7 @@
 #include "core/tokens.h"
 #include "core/tree.h"
 #include "core/widths.h"
+#include "writers/common/clocking.h"
 #include "writers/common/emit.h"
 #include "writers/vhdl/assign.h"
 #include "writers/vhdl/expr.h"
@@ -41,27 +42,6 @@ std::string clock_of(const symbol_entry* s) {
 }
 std::string reset_of(const symbol_entry* s) {
   return s->reset ? vhdl_name(s->reset) : vhdl_declared_name(reset_name_of(s));
-}
-
-// A register or memory of a module that declares no such clock or reset (an
-// interface module whose register names only its own clock) could only be
-// written naming a signal that does not exist: refused, as the Verilog
-// writer refuses it.
-bool clocking_declared(const writer_context& w, const symbol_entry* s, bool with_clock, bool with_reset) {
-  const char* missing_what = nullptr;
-  const char* missing = nullptr;
-  if (with_clock && !w.module->declares(clock_name_of(s))) {
-    missing_what = "Clock Name";
-    missing = clock_name_of(s);
-  } else if (with_reset && !w.module->declares(reset_name_of(s))) {
-    missing_what = "Reset Name";
-    missing = reset_name_of(s);
-  }
-  if (!missing) return true;
-  push_linestack(s);
-  report_error(format_text("HB008:%s %s is used unexpectedly", missing_what, missing), near_name{s->name});
-  pop_linestack();
-  return false;
 }
 
 void print_reset_value(writer_context& w, const symbol_entry* r) {
@@ -268,12 +248,12 @@ void write_vhdl_process(writer_context& w, symbol_entry* s, int& labels) {
   switch (s->sym_class) {
     case SYM_REG:
       if (terms.empty() && !synchronous) return;
-      if (!clocking_declared(w, s, true, false)) return;
+      if (!clocking_declared(w, s, true, false, "HB008")) return;
       write_clocked(w, s, labels++);
       return;
     case SYM_REG_INIT: {
       bool reset_only = !synchronous && terms.empty() && opts().opt_unclocked_fixreg;
-      if (!clocking_declared(w, s, !reset_only, true)) return;
+      if (!clocking_declared(w, s, !reset_only, true, "HB008")) return;
       if (synchronous)
         write_clocked(w, s, labels++);
       else if (terms.empty() && opts().opt_unclocked_fixreg)
@@ -283,7 +263,7 @@ void write_vhdl_process(writer_context& w, symbol_entry* s, int& labels) {
       return;
     }
     case SYM_MEM:
-      if (!clocking_declared(w, s, true, false)) return;
+      if (!clocking_declared(w, s, true, false, "HB008")) return;
       write_memory_writes(w, s, labels++);
       return;
     default:
