@@ -16,10 +16,8 @@ if [ $# -ge 2 ]; then
   velkpp="$1" velkc="$2"
 else
   "$here/scripts/install-deps.sh" cmake ninja-build g++ bison flex >&2
-  build="$here/build/bench"
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=OFF \
-    -DVELK_TESTS=OFF -DVELK_BENCH=ON >/dev/null
-  ninja -C "$build" velkc velkpp >&2
+  . "$here/bench/common.sh"
+  build_bench velkc velkpp
   velkpp="$build/velkpp/velkpp" velkc="$build/velkc/velkc"
 fi
 work="$(mktemp -d)"

@@ -22,27 +22,13 @@ repeat="${REPEAT:-3}"
 base="${BASE:-25000}"
 
 "$here/scripts/install-deps.sh" cmake ninja-build g++ bison flex >&2
-build="$here/build/bench"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=OFF \
-  -DVELK_TESTS=OFF -DVELK_BENCH=ON >/dev/null
-ninja -C "$build" velkc gen_sfl_design >&2
+. "$here/bench/common.sh"
+build_bench velkc gen_sfl_design
 velkc="$build/velkc/velkc"
 generate="$build/bench/gen_sfl_design"
 work="$build/designs"
 mkdir -p "$work"
 
-# best_of COMMAND...: the fastest wall time of REPEAT runs, in seconds.
-best_of() {
-  local best="" start end t
-  for _ in $(seq "$repeat"); do
-    start=$(date +%s%N)
-    "$@" 2>/dev/null
-    end=$(date +%s%N)
-    t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
 per_second() { awk -v l="$1" -v t="$2" 'BEGIN { printf "%.0f", (t > 0 ? l / t : 0) }'; }
 over() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }

@@ -11,25 +11,10 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
 repeat="${REPEAT:-3}"
 
-build="$here/build/bench"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=OFF \
-  -DVELK_TESTS=OFF -DVELK_BENCH=ON >/dev/null
-ninja -C "$build" velkc velkpp gen_design >&2
+. "$here/bench/common.sh"
+build_bench velkc velkpp gen_design
 work="$build/designs"
 mkdir -p "$work"
-
-# best_of COMMAND...: the fastest wall time of REPEAT runs, in seconds.
-best_of() {
-  local best="" start end t
-  for _ in $(seq "$repeat"); do
-    start=$(date +%s%N)
-    "$@" 2>/dev/null
-    end=$(date +%s%N)
-    t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
 
 printf "%10s %12s %12s %10s %10s\n" lines verilog_s systemc_s "sc/v" "x prev"
 prev=""

@@ -13,10 +13,8 @@ sizes=("$@")
 repeat="${REPEAT:-3}"
 
 "$here/scripts/install-deps.sh" cmake ninja-build g++ bison flex time >&2
-build="$here/build/bench"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=OFF \
-  -DVELK_TESTS=OFF -DVELK_BENCH=ON >/dev/null
-ninja -C "$build" velkc velkpp gen_design >&2
+. "$here/bench/common.sh"
+build_bench velkc velkpp gen_design
 velkpp="$build/velkpp/velkpp"
 velkc="$build/velkc/velkc"
 work="$build/designs"
