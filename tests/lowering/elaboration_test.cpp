@@ -30,8 +30,7 @@ TEST_F(elaboration, copies_with_constants_in_place_fold_again) {
   EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
   i->depth = 0;
   EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
-  i->depth = 1;
-  EXPECT_EQ(elaborate_expr(op(NOTOP, {op(XOROP, {g, i})}), const_one, nullptr), g);
+  EXPECT_EQ(elaborate_expr(op(NOTOP, {op(NOTOP, {op(XOROP, {g, i})})}), const_one, nullptr), g);
   EXPECT_EQ(messages(), "");
 }
 

@@ -38,11 +38,33 @@ void assign_at_line(symbol_entry* net, tree_node* value, int line, tree_node* gu
 // A condition wider than one bit holds when any of its bits is 1.
 tree_node* any_bit_set(tree_node* condition) { return make_node(NE, {condition, make_int_node(0)}); }
 
+// A condition is read as one bit, where ~ of a one-bit constant is just the
+// other constant: a written 1 or 0, negated any number of times, becomes the
+// shared true or false, so that the guards built on it fold. Null for any
+// other condition.
+tree_node* constant_condition(tree_node* q) {
+  bool negated = false;
+  while (is_opcode(q, NOTOP) && as_op(q)->count >= 1) {
+    negated = !negated;
+    q = operand(q, 0);
+  }
+  if (!q || q->kind != NODE_BITS || as_bits(q)->count != 1) return nullptr;
+  bool value;
+  if (same_expr(q, const_one))
+    value = true;
+  else if (same_expr(q, const_zero))
+    value = false;
+  else
+    return nullptr;  // an x or z bit
+  return value != negated ? const_one : const_zero;
+}
+
 // The one-bit condition of an elaborated alt or any item under the guard.
 // An operator expression gets a net of its own; a symbol or literal is used
 // as it stands. Compile-time constants decide at once.
 tree_node* item_condition(tree_node* q, tree_node* guard) {
   if (is_const(q)) return eval_int(q) != 0 ? const_one : const_zero;
+  if (tree_node* constant = constant_condition(q)) return constant;
   int width = expr_width(q);
   tree_node* s = subst_variables(q);
   tree_node* condition = s;
@@ -66,6 +88,7 @@ int lower_if(op_node* stmt, tree_node* guard) {
     lower_stmt(eval_int(q) != 0 ? then_action : else_action, guard);
     return error_flag ? 1 : 0;
   }
+  if (tree_node* constant = constant_condition(q)) q = constant;
   tree_node* s = subst_variables(q);
   tree_node* condition;
   if (s && s->kind == NODE_OP) {
