@@ -222,8 +222,15 @@ TEST_F(elaboration, selects) {
   symbol_entry* x = local("x", SYM_INPUT, 8);
   symbol_entry* b = local("b", SYM_INPUT, 4);
   b->lsb = 4;
+  // An ascending range is one flat concatenation of its bits, the first
+  // most significant: its depth does not grow with the range.
   EXPECT_EQ(show(elab(op(OP_SELECT, {x, num(0), num(3)}))),
-            "CONCAT(CONCAT(CONCAT(OP_SELECT(x,0,-),OP_SELECT(x,1,-)),OP_SELECT(x,2,-)),OP_SELECT(x,3,-))");
+            "CONCAT(OP_LIST(OP_LIST(OP_LIST(OP_LIST(-,OP_SELECT(x,3,-)),OP_SELECT(x,2,-)),OP_SELECT(x,1,-)),"
+            "OP_SELECT(x,0,-)))");
+  symbol_entry* wide = local("wide", SYM_INPUT, 20000);
+  tree_node* reversed = elab(op(OP_SELECT, {wide, num(0), num(19999)}));
+  EXPECT_EQ(expr_width(reversed), 20000);
+  EXPECT_EQ(deeper_than(reversed, 2), nullptr);
   EXPECT_EQ(show(elab(op(OP_SELECT, {b, num(7), num(4)}))), "OP_SELECT(b,7,4)");
   EXPECT_EQ(messages(), "");
   cur_line = 5;

@@ -167,12 +167,13 @@ tree_node* rewrite_select(op_node* node) {
     node->operands[0] = x = temp;
   }
   if (b && a && is_const(a) && is_const(b) && eval_int(a) < eval_int(b)) {
-    // An ascending range [i:j]: bit i is the most significant.
-    int32_t first = eval_int(a);
-    int32_t last = eval_int(b);
-    tree_node* result = single_bit(x, first);
-    for (int32_t k = first + 1; k <= last; ++k) result = make_node(CONCAT, {result, single_bit(x, k)});
-    return result;
+    // An ascending range [i:j]: bit i is the most significant. One flat
+    // concatenation of the bits, whose depth does not grow with the range.
+    int64_t first = eval_int(a);
+    tree_node* parts = nullptr;
+    for (int64_t k = eval_int(b); k >= first; --k)
+      parts = make_node(OP_LIST, {parts, single_bit(x, static_cast<int32_t>(k))});
+    return make_node(CONCAT, {parts});
   }
   return node;
 }
