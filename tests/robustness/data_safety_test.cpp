@@ -188,6 +188,14 @@ const std::vector<size_case> size_cases = {
      "in.velk:8:AA141:Width too large"},
     {"SizedValueTooWide", "wire w;\n  w = ^(16777217'a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
     {"SignExtensionTooWide", "wire w;\n  w = ^(16777217#a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
+    {"SignExtensionAtTheLimit", "wire w;\n  w = ^(16777216#a[0]);\n  y = a;\n", ""},
+    // The work of the run (a bound that grows with the source): what asks
+    // for more than it is refused where it is written, before it is built.
+    {"ReplicationPastTheWorkBound", "wire w;\n  w = ^(4000000{a[0]});\n  y = a;\n",
+     "in.velk:6:AA144:Expression too large to elaborate (more than "},
+    {"AscendingRangePastTheWorkBound", "wire h[4000000];\n  wire w;\n  h = 0;\n  w = ^(h[0:3999999]);\n  y = a;\n",
+     "in.velk:8:AA144:Expression too large to elaborate (more than "},
+    {"InstancesPastTheWorkBound", "s u[300000];\n  y = a;\n", "in.velk:5:AA146:Instances too large (more than "},
     {"InstanceArrayTooLarge", "s u[1048577];\n  y = a;\n", "in.velk:5:Y9091:Instance array too large (at most 1048576 elements)"},
 };
 
@@ -211,5 +219,18 @@ TEST_P(SizeLimits, RefusedAtItsLineBeforeAnythingIsBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SizeLimits, testing::ValuesIn(size_cases),
                          [](const testing::TestParamInfo<size_case>& info) { return info.param.name; });
+
+// A sign extension to the widest value is one replication in the text, not
+// a part per bit (which made a hundred megabytes of text and gigabytes of
+// memory).
+TEST(SizeLimits, SignExtensionToTheLimitIsWrittenCompactly) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", "declare t { input a; output y[16777216]; }\nmodule t {\n  y = 16777216#a;\n}\n");
+  run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir);
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  std::string text = read_file(dir + "/out.v");
+  EXPECT_LT(text.size(), 1000u);
+  EXPECT_NE(text.find("assign  y = ({{16777215{a}},a});"), std::string::npos) << text;
+}
 
 }  // namespace

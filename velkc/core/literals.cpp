@@ -16,8 +16,10 @@
 #include "core/arena.h"
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/limits.h"
 #include "core/options.h"
 #include "core/tree.h"
+#include "core/work_bound.h"
 
 namespace {
 
@@ -295,6 +297,14 @@ std::string bit_text(U pattern, int bits) {
   return text;
 }
 
+// A constant the compiler makes (a sized or resized value, a run of zeros)
+// is a character per bit and printed bit by bit: its bits are work of the
+// run. Passing the bound is reported at the construct at hand; the constant
+// is still made, and the run ends at the next elaboration.
+void add_constant_work(int64_t bits) {
+  if (!add_work(bits / constant_bits_per_step)) report_work_bound(expression_work_too_large, cur_line);
+}
+
 tree_node* new_int(int32_t value, const char* out_of_memory) {
   int_node* node = new_record<int_node>(out_of_memory);
   stamp(node, NODE_INT);
@@ -390,6 +400,7 @@ tree_node* bits_from_decimal(const char* digits) {
 
 tree_node* zero_bits(int n) {
   if (n <= 0) return new_bits("0", "SF049:Out of memory");
+  add_constant_work(n);
   try {
     return new_bits(std::string(static_cast<std::size_t>(n), '0'), "SF049:Out of memory");
   } catch (const std::bad_alloc&) {
@@ -399,6 +410,7 @@ tree_node* zero_bits(int n) {
 
 tree_node* one_bits(int n) {
   if (n <= 0) return new_bits("1", "SF049:Out of memory");
+  add_constant_work(n);
   try {
     std::string text(static_cast<std::size_t>(n), '0');
     text.back() = '1';
@@ -415,6 +427,7 @@ tree_node* resize_constant(tree_node* node, int width) {
     report_error("AA123:Constant width must be greater than 0");
     return zero_bits(1);
   }
+  add_constant_work(width);
   std::string text;
   try {
     text.assign(static_cast<std::size_t>(width), '0');

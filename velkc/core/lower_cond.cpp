@@ -15,6 +15,7 @@
 #include "core/state_machines.h"
 #include "core/tokens.h"
 #include "core/widths.h"
+#include "core/work_bound.h"
 
 namespace {
 
@@ -159,18 +160,39 @@ int lower_alternatives(op_node* stmt, tree_node* guard, bool priority) {
   return error_flag ? 1 : 0;
 }
 
+// The operator records of a tree, which a copy of it makes again.
+int64_t operator_records(const tree_node* tree) {
+  int64_t count = 0;
+  std::vector<const tree_node*> work{tree};
+  while (!work.empty()) {
+    const tree_node* n = work.back();
+    work.pop_back();
+    if (!n || n->kind != NODE_OP || is_shared_leaf(n)) continue;
+    ++count;
+    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
+  }
+  return count;
+}
+
 // Compile-time loop over an integer variable: the body is lowered once per
 // round, each time from a fresh copy because lowering rewrites statements.
+// A round is work of the run as large as the copy.
 int lower_generate_loop(op_node* stmt, tree_node* guard) {
   tree_node* condition = optional_operand(stmt, 1);
   tree_node* step = optional_operand(stmt, 2);
   tree_node* body = optional_operand(stmt, 3);
+  const int64_t round_steps = 1 + operator_records(body);
+  work_scope loop(generate_work_too_large, stmt->line);
   lower_stmt(optional_operand(stmt, 0), guard);
   for (long rounds = 0; !error_flag && condition; ++rounds) {
     int32_t going = eval_int(condition);
     if (error_flag || going == 0) break;
     if (rounds == max_generate_iterations) {
       report_errorf("AA139:generate loop does not end within %ld iterations", max_generate_iterations);
+      return 1;
+    }
+    if (!add_work(round_steps)) {
+      report_work_bound(generate_work_too_large, stmt->line);
       return 1;
     }
     lower_stmt(body && body->kind == NODE_OP ? copy_tree(body) : body, guard);
