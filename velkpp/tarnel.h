@@ -27,6 +27,11 @@ inline constexpr std::size_t kScanBufferSize = 16384;
 // The language bounds the text of one #define value.
 inline constexpr std::size_t kMaxDefineValueLength = 4095;
 
+// Includes nest at most this deep. Every open include holds its file open,
+// and a file that includes itself would otherwise go on until no file can
+// be opened any more and then report a misleading P0012.
+inline constexpr int kMaxIncludeDepth = 200;
+
 inline constexpr int kStatusError = 1;
 inline constexpr int kStatusScannerFailure = 2;
 

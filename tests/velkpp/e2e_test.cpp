@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "run_velkpp.h"
 
 namespace {
@@ -82,7 +83,7 @@ const Case kCases[] = {
     {.name = "IncludeAngleToLastCloser",
      .cwd = "includes",
      .args = {"angle_last.velk"},
-     .err = "lib/x.velk> <\r:1:P0012:Could not open \"lib/x.velk> <\r\"\n",
+     .err = "angle_last.velk:1:P0012:Could not open \"lib/x.velk> <\r\"\n",
      .status = 1,
      .velk_include = "lib",
      .out = "\n#  1  \"angle_last.velk\"\n \n#  1  \"lib/x.velk> <\r\"\n"},
@@ -106,17 +107,31 @@ const Case kCases[] = {
             "box from lib\n"
             "\n#  1  \"dirskip.velk\"\n"
             "\n\n"},
+    // A file that is not found is reported at the #include that names it.
     {.name = "IncludeOnlyDirectoryFound",
      .cwd = "includes",
      .args = {"dirskip.velk"},
-     .err = "box.velk:1:P0012:Could not open \"box.velk\"\n",
+     .err = "dirskip.velk:1:P0012:Could not open \"box.velk\"\n",
      .status = 1},
     {.name = "IncludeNotFound",
      .cwd = "includes",
      .args = {"nomain.velk"},
-     .err = "nothere.velk:2:P0012:Could not open \"nothere.velk\"\n",
+     .err = "nomain.velk:2:P0012:Could not open \"nothere.velk\"\n",
      .status = 1,
      .out = "\n#  1  \"nomain.velk\"\nok\n \n#  1  \"nothere.velk\"\n"},
+    // A file that includes itself without end is stopped at the depth
+    // bound, at its #include line; one whose guard ends the recursion is
+    // read as written.
+    {.name = "IncludeOfItselfNestsTooDeeply",
+     .cwd = "includes",
+     .args = {"self.velk"},
+     .err = "self.velk:2:P0019:#include nested too deeply (more than 200 levels)\n",
+     .status = 1},
+    {.name = "GuardedIncludeOfItself",
+     .cwd = "includes",
+     .args = {"guarded.velk"},
+     .out = "\n#  1  \"guarded.velk\"\n \n\n \n#  1  \"guarded.velk\"\n \n\n\n\nonce\n"
+            "\n#  3  \"guarded.velk\"\n\n\nonce\n\n"},
     {.name = "ErrorInIncludedFile",
      .cwd = "includes",
      .args = {"outer.velk"},
@@ -361,6 +376,40 @@ TEST(VelkppSetup, OutputThatCannotBeWrittenFails) {
   const auto result = run_velkpp({"stdin.velk"}, options);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "stdin.velk:2:P0018:Could not write the output\n");
+}
+
+TEST(VelkppSetup, UsageThatCannotBeWrittenFails) {
+  RunOptions options;
+  options.cwd = fixtures_dir() + "/options";
+  options.stdout_path = "/dev/full";
+  const auto result = run_velkpp({"-h"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, ":1:P0018:Could not write the output\n");
+}
+
+// A chain of includes as deep as the bound is read; one level more is
+// refused at the #include of the deepest file.
+TEST(VelkppSetup, IncludeDepthBound) {
+  const int bound = 200;
+  for (const int levels : {bound, bound + 1}) {
+    const std::string dir = make_temp_dir();
+    for (int i = 0; i < levels; ++i) {
+      write_file(dir + "/f" + std::to_string(i) + ".velk",
+                 "l" + std::to_string(i) + "\n#include \"f" + std::to_string(i + 1) + ".velk\"\n");
+    }
+    write_file(dir + "/f" + std::to_string(levels) + ".velk", "leaf\n");
+    RunOptions options;
+    options.cwd = dir;
+    const auto result = run_velkpp({"f0.velk"}, options);
+    if (levels == bound) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(result.out.find("\n#  1  \"f200.velk\"\nleaf\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "f200.velk:2:P0019:#include nested too deeply (more than 200 levels)\n");
+    }
+  }
 }
 
 TEST(VelkppSetup, UnreadableStandardInputIsAScannerFailure) {
