@@ -369,22 +369,21 @@ TEST(VelkppSetup, UnreadableStartDirectory) {
   EXPECT_EQ(result.out, "");
 }
 
+// The text and the usage text of -h alike.
 TEST(VelkppSetup, OutputThatCannotBeWrittenFails) {
   RunOptions options;
   options.cwd = fixtures_dir() + "/options";
   options.stdout_path = "/dev/full";
-  const auto result = run_velkpp({"stdin.velk"}, options);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "stdin.velk:2:P0018:Could not write the output\n");
-}
-
-TEST(VelkppSetup, UsageThatCannotBeWrittenFails) {
-  RunOptions options;
-  options.cwd = fixtures_dir() + "/options";
-  options.stdout_path = "/dev/full";
-  const auto result = run_velkpp({"-h"}, options);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, ":1:P0018:Could not write the output\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } runs[] = {{{"stdin.velk"}, "stdin.velk:2:P0018:Could not write the output\n"},
+              {{"-h"}, ":1:P0018:Could not write the output\n"}};
+  for (const auto& run : runs) {
+    const auto result = run_velkpp(run.args, options);
+    EXPECT_EQ(result.status, 1) << run.args[0];
+    EXPECT_EQ(result.err, run.err);
+  }
 }
 
 // A chain of includes as deep as the bound is read; one level more is
