@@ -33,7 +33,6 @@ inline constexpr std::size_t kMaxDefineValueLength = 4095;
 inline constexpr int kMaxIncludeDepth = 200;
 
 inline constexpr int kStatusError = 1;
-inline constexpr int kStatusScannerFailure = 2;
 
 // ---- driver -------------------------------------------------------------
 
@@ -49,8 +48,6 @@ int pp_main(int argc, char** argv);
 
 // Prints "file:line:message" on standard error and ends the run with status 1.
 [[noreturn]] void pp_report_error(std::string_view message);
-// Failures of the scanner machinery: the text alone, status 2.
-[[noreturn]] void pp_scanner_failure(const char* message);
 
 void put_text(std::string_view text);
 void put_format(const char* format, int value);

@@ -63,11 +63,6 @@ void pp_report_error(std::string_view message) {
   std::exit(kStatusError);
 }
 
-void pp_scanner_failure(const char* message) {
-  std::fprintf(stderr, "%s\n", message);
-  std::exit(kStatusScannerFailure);
-}
-
 void put_text(std::string_view text) {
   if (text.empty()) return;  // an empty view may carry no buffer at all
   std::fwrite(text.data(), 1, text.size(), stdout);

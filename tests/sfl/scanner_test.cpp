@@ -131,7 +131,9 @@ TEST_F(SflTokens, LineMarkersSetFileAndLine) {
           // The file name runs to the last double quote on the line.
           {"#  12  \"dir/x y.sfl\" \"z\" tail\n1", "INTEGER:1@dir/x y.sfl\" \"z:12"},
           {"/* a\n#  7  \"c.sfl\"\n1 */ 2", "INTEGER:2@c.sfl:7"},
-          {"1\r\n2", "INTEGER:1@:1 INTEGER:2@:2"},
+          // A line ends in LF, CR LF or a lone CR, also after a comment or a marker.
+          {"1\r\n2\r3\n4\r\r5", "INTEGER:1@:1 INTEGER:2@:2 INTEGER:3@:3 INTEGER:4@:4 INTEGER:5@:6"},
+          {"1 // c\r2\r#  4  \"f.sfl\"\r3", "INTEGER:1@:1 INTEGER:2@:2 INTEGER:3@f.sfl:4"},
           // The end of the input on a marker line.
           {"1\n#  9  \"e.sfl\" tail", "INTEGER:1@:1"},
       },

@@ -79,14 +79,21 @@ const Case kCases[] = {
      .args = {"angle.velk"},
      .golden = "include_angle.out",
      .velk_include = "lib"},
-    // The name runs to the last ">" of its line, a carriage return kept.
+    // The name runs to the last ">" of its line, which a lone CR ends.
     {.name = "IncludeAngleToLastCloser",
      .cwd = "includes",
      .args = {"angle_last.velk"},
-     .err = "angle_last.velk:1:P0012:Could not open \"lib/x.velk> <\r\"\n",
+     .err = "angle_last.velk:1:P0012:Could not open \"lib/x.velk>\"\n",
      .status = 1,
      .velk_include = "lib",
-     .out = "\n#  1  \"angle_last.velk\"\n \n#  1  \"lib/x.velk> <\r\"\n"},
+     .out = "\n#  1  \"angle_last.velk\"\n \n#  1  \"lib/x.velk>\"\n"},
+    // The search for the closing ">" stops at a zero byte: the name would
+    // end there wherever it is opened. The "<" is text.
+    {.name = "IncludeAngleStopsAtZeroByte",
+     .cwd = "includes",
+     .args = {"nul_angle.velk"},
+     .golden = "nul_angle.out",
+     .velk_include = "lib"},
     {.name = "IncludeAngleNeedsVelkInclude",
      .cwd = "includes",
      .args = {"angle.velk"},
@@ -262,10 +269,26 @@ const Case kCases[] = {
      .err = "lastline_if.velk:2:P0017:Unclosed conditional\n",
      .status = 1,
      .out = "\n#  1  \"lastline_if.velk\"\na\n //"},
+    // The look after "//" begins with the character right after it: here
+    // the last newline of the file.
+    {.name = "LineCommentBeforeTheLastNewline",
+     .cwd = "comments",
+     .args = {"last_newline.velk"},
+     .out = "\n#  1  \"last_newline.velk\"\na \nb\n"},
     {.name = "CarriageReturnsAndByteOrderMarks",
      .cwd = "comments",
      .args = {"bytes.velk"},
      .golden = "bytes.out"},
+    // A line ends in LF, CR LF or a lone CR: each gives one output line,
+    // whatever ends there (a #define, a line comment, a string's line).
+    {.name = "LineEnds", .cwd = "comments", .args = {"line_ends.velk"},
+     .out = "\n#  1  \"line_ends.velk\"\n"
+            "a\n\nw=8 \n\n z\n \nt\n\n\"s\ns\"\nlast\n"},
+    {.name = "MessageAtLine3OfALoneCrFile",
+     .cwd = "errors",
+     .args = {"cr_endif.velk"},
+     .err = "cr_endif.velk:3:excess #endif\n",
+     .status = 1},
     {.name = "UnclosedComment",
      .cwd = "errors",
      .args = {"open_comment.velk"},
@@ -409,6 +432,37 @@ TEST(VelkppSetup, IncludeDepthBound) {
       EXPECT_EQ(result.err, "f200.velk:2:P0019:#include nested too deeply (more than 200 levels)\n");
     }
   }
+}
+
+// A "//" that ends exactly where the text read so far ends: the newline
+// after it is still in the file. One "//" per read, each a little further
+// from that read's end, the middle one right at it.
+TEST(VelkppSetup, LineCommentsAtTheEndOfARead) {
+  const std::size_t read_size = 8192;
+  const int reads = 12;
+  std::string text;
+  for (int k = 1; k <= reads; ++k) {
+    const std::size_t end = read_size * static_cast<std::size_t>(k) + static_cast<std::size_t>(k) - reads / 2;
+    while (text.size() + 2 < end) text += text.size() + 3 == end ? "y" : "x ";
+    text += "//\n";
+  }
+  text += "end\n";
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/reads.velk", text);
+  RunOptions options;
+  options.cwd = dir;
+  const auto result = run_velkpp({"reads.velk"}, options);
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string expected = "\n#  1  \"reads.velk\"\n";
+  for (std::size_t at = 0, next; at < text.size(); at = next + 3) {
+    next = text.find("//\n", at);
+    if (next == std::string::npos) {
+      expected += text.substr(at);
+      break;
+    }
+    expected += text.substr(at, next - at) + "\n";
+  }
+  EXPECT_TRUE(result.out == expected + "\n") << "the output differs from its source without the comments";
 }
 
 TEST(VelkppSetup, UnreadableStandardInputIsAScannerFailure) {
