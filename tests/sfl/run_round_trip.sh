@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Writes one Velk fixture as SFL and reads the SFL back:
+# Writes one Velk fixture (or an SFL one, NAME.sfl, read with -sfl) as SFL
+# and reads the SFL back:
 #   1. velkc -velk2sfl must exit 0 (warnings allowed: SFL marks what it
 #      cannot synthesize);
 #   2. velkc -sfl must read that text and exit 0;
@@ -27,7 +28,10 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED ($name round trip): $*"; exit 1; }
 . "$(dirname "$0")/simulate.sh"
 
-"$VELKC" -velk2sfl -f "$fixtures/$name.velk" -o "$work/design.sfl" 2> "$work/velk2sfl.err"
+source="$fixtures/$name.velk"
+input=()
+[ -e "$source" ] || { source="$fixtures/$name.sfl"; input=(-sfl); }
+"$VELKC" "${input[@]}" -velk2sfl -f "$source" -o "$work/design.sfl" 2> "$work/velk2sfl.err"
 status=$?
 cat "$work/velk2sfl.err"
 [ $status -eq 0 ] || fail "velkc -velk2sfl exited with status $status"

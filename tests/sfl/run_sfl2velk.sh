@@ -5,14 +5,15 @@
 #      the module's Verilog;
 #   2. the Velk design NAME_top.velk includes the declare block (velkpp) and
 #      velkc compiles it;
-#   3. Icarus Verilog compiles both texts with NAME_tb.v without a warning,
-#      and the bench prints PASS and never FAIL.
+#   3. Icarus Verilog compiles both texts with the bench (NAME_tb.v unless
+#      another is named) without a warning, and the bench prints PASS and
+#      never FAIL.
 #
-# Usage: run_sfl2velk.sh FIXTURE_DIR NAME
+# Usage: run_sfl2velk.sh FIXTURE_DIR NAME [BENCH]
 # Tools come from the environment: VELKC, VELKPP, IVERILOG, VVP.
 set -u
 
-fixtures="$1"; name="$2"
+fixtures="$1"; name="$2"; bench="${3:-${name}_tb.v}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/velk-sfl2velk-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED ($name through -sfl2velk): $*"; exit 1; }
@@ -31,5 +32,5 @@ cp "$fixtures/${name}_top.velk" "$work/"
 (cd "$work" && "$VELKPP" "${name}_top.velk" > top.pp) || fail "velkpp failed"
 run "$VELKC" -f "$work/top.pp" -o "$work/top.v"
 
-simulate "$fixtures" -- "$work/$name.v" "$work/top.v" "$fixtures/${name}_tb.v"
+simulate "$fixtures" -- "$work/$name.v" "$work/top.v" "$fixtures/$bench"
 echo "ok ($name through -sfl2velk)"

@@ -24,20 +24,6 @@ std::string width_text(const symbol_entry* s) { return s->width > 1 ? format_tex
 
 bool is_sub_clock_or_reset(const symbol_entry* s) { return (s->flags & (FLAG_SUB_CLOCK | FLAG_SUB_RESET)) != 0; }
 
-// The statements of a port list (a chain whose cells hold the earlier
-// statements in operand 0 and one statement in operand 1) in the order they
-// were written.
-std::vector<tree_node*> statements_in_order(tree_node* list) {
-  std::vector<tree_node*> statements;
-  tree_node* node = list;
-  while (is_opcode(node, OP_SEQ) || is_opcode(node, OP_LIST)) {
-    if (tree_node* statement = arg(node, 1)) statements.push_back(statement);
-    node = arg(node, 0);
-  }
-  if (node) statements.push_back(node);
-  return std::vector<tree_node*>(statements.rbegin(), statements.rend());
-}
-
 // The symbol's line and file current, and its name the near text, while
 // one of its lines is written.
 class symbol_position {
@@ -52,8 +38,7 @@ class symbol_position {
 };
 
 void write_ports(writer_context& w, tree_node* port_list) {
-  for (tree_node* statement : statements_in_order(port_list)) {
-    if (!is_terminal_declaration(statement)) continue;
+  for (tree_node* statement : terminal_declarations(port_list)) {
     int opcode = as_op(statement)->opcode;
     for (symbol_entry* t : declared_terminals(statement)) {
       switch (opcode) {
@@ -80,7 +65,7 @@ void write_ports(writer_context& w, tree_node* port_list) {
 // Every control input with an empty argument list: a caller hands the
 // argument values over through the data terminals.
 void write_instr_args(writer_context& w, tree_node* port_list) {
-  for (tree_node* statement : statements_in_order(port_list))
+  for (tree_node* statement : terminal_declarations(port_list))
     if (is_opcode(statement, FUNC_IN))
       for (symbol_entry* t : declared_terminals(statement)) emit(w, "instr_arg %s();\n", sfl_name(t).c_str());
 }
@@ -334,7 +319,7 @@ void write_sfl_module(writer_context& w) {
   if (!is_opcode(node, MODULE) && !is_opcode(node, CIRCUIT)) return;
   symbol_entry* module = w.module->module;
   emit(w, "\n%s %s {\n", needs_circuit(node) ? "circuit" : "module", module->name);
-  write_ports(w, is_op_kind(module->declaration) ? arg(module->declaration, 0) : nullptr);
+  write_ports(w, w.module->ports);
   write_internals(w);
   emit_text(w, "\tpar {\n");
   write_behaviour(w);

@@ -14,22 +14,6 @@ namespace {
 
 tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 
-// The terminal declarations of a list of definitions, in the order written:
-// a module body's io and facility definitions, a chain whose head holds
-// the first definition, or a declare block's port list, whose head holds
-// the last.
-std::vector<tree_node*> declarations_in_order(tree_node* list, bool head_first) {
-  std::vector<tree_node*> found;
-  for (tree_node* cell = list; cell;) {
-    bool is_cell = is_opcode(cell, OP_SEQ) || is_opcode(cell, OP_LIST);
-    tree_node* definition = is_cell ? arg(cell, 1) : cell;
-    if (is_terminal_declaration(definition)) found.push_back(definition);
-    cell = is_cell ? arg(cell, 0) : nullptr;
-  }
-  if (!head_first) return std::vector<tree_node*>(found.rbegin(), found.rend());
-  return found;
-}
-
 // The argument names an instr_arg statement gave a control terminal (a pair
 // of the terminal and a chain of arguments whose head holds the last).
 std::string argument_names(const symbol_entry* terminal) {
@@ -82,11 +66,9 @@ void write_velk_declare(writer_context& w) {
   tree_node* node = w.module->node;
   if (!is_opcode(node, MODULE) && !is_opcode(node, CIRCUIT)) return;
   symbol_entry* module = w.module->module;
-  // The terminals the body declares, or those of the module's declare block
-  // when the body repeats none of them.
-  std::vector<tree_node*> declarations = declarations_in_order(arg(node, 2), true);
-  if (declarations.empty() && is_op_kind(module->declaration))
-    declarations = declarations_in_order(arg(module->declaration, 0), false);
+  // The module's port list: its declare block's terminals, all of them, also
+  // where the body repeats only some.
+  std::vector<tree_node*> declarations = terminal_declarations(w.module->ports);
   emit(w, "\ndeclare %s%s {\n", module->name, (module->flags & FLAG_INTERFACE) ? " interface" : "");
   // Velk reads a control terminal's arguments as terminals declared before it.
   for (tree_node* declaration : declarations) write_data_terminals(w, declaration);
