@@ -10,15 +10,20 @@
 # The benches that look into the design name its generated signals: those
 # come back from SFL with "velk" in front (_reg_0 is velk_reg_0).
 #
-# Usage: run_round_trip.sh FIXTURE_DIR NAME [--define NAME]...
+# With --twice the SFL text is written once more from itself (-sfl
+# -velk2sfl) before it is read back: the names the writer makes must not
+# meet the names the first text gave them.
+#
+# Usage: run_round_trip.sh FIXTURE_DIR NAME [--define NAME]... [--twice]
 # Tools come from the environment: VELKC, IVERILOG, VVP.
 set -u
 
 fixtures="$1"; name="$2"; shift 2
-defines=()
+defines=(); twice=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --define) defines+=("-D$2"); shift 2 ;;
+    --twice) twice=1; shift ;;
     *) echo "run_round_trip: unknown argument $1"; exit 2 ;;
   esac
 done
@@ -35,6 +40,14 @@ input=()
 status=$?
 cat "$work/velk2sfl.err"
 [ $status -eq 0 ] || fail "velkc -velk2sfl exited with status $status"
+
+if [ $twice -eq 1 ]; then
+  mv "$work/design.sfl" "$work/first.sfl"
+  "$VELKC" -sfl -velk2sfl -f "$work/first.sfl" -o "$work/design.sfl" 2> "$work/velk2sfl.err"
+  status=$?
+  cat "$work/velk2sfl.err"
+  [ $status -eq 0 ] || { cat "$work/first.sfl"; fail "velkc -sfl -velk2sfl of the SFL text exited with status $status"; }
+fi
 
 "$VELKC" -sfl -f "$work/design.sfl" -o "$work/design.v" 2> "$work/sfl.err"
 status=$?

@@ -153,7 +153,7 @@ void write_internals(writer_context& w) {
           report_sfl_unsupported(s, false);
           break;
         }
-        emit(w, "%s %s;\n", type->name, sfl_name(s).c_str());
+        emit(w, "%s %s;\n", sfl_name(type).c_str(), sfl_name(s).c_str());
         break;
       }
       case SYM_REG:
@@ -225,6 +225,13 @@ void write_memory_writes(writer_context& w, symbol_entry* memory) {
   });
 }
 
+// The SFL name of an instance's net of one terminal ("_<instance>_<terminal>").
+std::string instance_net_name(const symbol_entry* instance, const symbol_entry* terminal) {
+  std::string generated = format_text("_%s_%s", instance->name, terminal->name);
+  const symbol_entry* net = find_symbol(generated.c_str());
+  return net ? sfl_name(net) : "velk" + generated;
+}
+
 // The nets of an instance, named "velk_<instance>_<terminal>", tied to its
 // terminals.
 void write_submodule_terms(writer_context& w, symbol_entry* instance) {
@@ -235,14 +242,15 @@ void write_submodule_terms(writer_context& w, symbol_entry* instance) {
     const char* n = t->name;
     switch (t->sym_class) {
       case SYM_FUNC_IN:
-        emit(w, "\t\tif(velk_%s_%s) %s.%s();\n", u, n, u, n);
+        emit(w, "\t\tif(%s) %s.%s();\n", instance_net_name(instance, t).c_str(), u, n);
         break;
       case SYM_FUNC_OUT:
       case SYM_OUTPUT:
-        if (!is_sub_clock_or_reset(t)) emit(w, "\t\tvelk_%s_%s = %s.%s;\n", u, n, u, n);
+        if (!is_sub_clock_or_reset(t)) emit(w, "\t\t%s = %s.%s;\n", instance_net_name(instance, t).c_str(), u, n);
         break;
       case SYM_INPUT:
-        if (opts().clock_name != n && opts().reset_name != n) emit(w, "\t\t%s.%s = velk_%s_%s;\n", u, n, u, n);
+        if (opts().clock_name != n && opts().reset_name != n)
+          emit(w, "\t\t%s.%s = %s;\n", u, n, instance_net_name(instance, t).c_str());
         break;
       case SYM_FUNC_SELF:
       case SYM_SUBMODULE:
@@ -306,7 +314,7 @@ void write_sfl_declare(writer_context& w, tree_node* declare_node) {
   symbol_entry* module = as_symbol(arg(declare_node, 0));
   if (!module) return;
   tree_node* ports = arg(declare_node, 1);
-  emit(w, "\ndeclare %s {\n", module->name);
+  emit(w, "\ndeclare %s {\n", sfl_name(module).c_str());
   write_ports(w, ports);
   write_instr_args(w, ports);
   emit_text(w, "}\n");
@@ -318,7 +326,7 @@ void write_sfl_module(writer_context& w) {
   tree_node* node = w.module->node;
   if (!is_opcode(node, MODULE) && !is_opcode(node, CIRCUIT)) return;
   symbol_entry* module = w.module->module;
-  emit(w, "\n%s %s {\n", needs_circuit(node) ? "circuit" : "module", module->name);
+  emit(w, "\n%s %s {\n", needs_circuit(node) ? "circuit" : "module", sfl_name(module).c_str());
   write_ports(w, w.module->ports);
   write_internals(w);
   emit_text(w, "\tpar {\n");
