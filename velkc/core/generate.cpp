@@ -36,9 +36,11 @@ symbol_entry* module_symbol_of(op_node* node) {
 // list is the declare block's; a body may repeat a listed terminal (that is
 // the listed entry itself, not a local one). A module without a declare
 // block has its body's terminals as its port list.
-void check_body_terminals(const symbol_entry* module, tree_node* module_node) {
+void check_body_terminals(const symbol_entry* module) {
+  tree_node* port_list = module->value ? operand_or_null(module->declaration, 0) : nullptr;
+  if (!port_list) return;  // an empty declare block: the body's terminals stand in
   std::unordered_set<const symbol_entry*> ports;
-  for (tree_node* declaration : terminal_declarations(module_port_list(module, module_node)))
+  for (tree_node* declaration : terminal_declarations(port_list))
     for (const symbol_entry* t : declared_terminals(declaration)) ports.insert(t);
   const symbol_entry* clock = module_clock();
   const symbol_entry* reset = module_reset();
@@ -165,7 +167,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   // Declarations first, then the machine's codes, then behaviour: every
   // state block and goto finds its constant already coded.
   if (lower_operands(node, 0, 3)) return -1;
-  check_body_terminals(module, module_node);
+  check_body_terminals(module);
   if (context.state_count != 0) {
     op_node* machine = as_op(context.state_machine);
     build_state_machine(machine->operands[MACHINE_FIRST], machine->operands[MACHINE_STATES]);

@@ -169,11 +169,6 @@ const signal_view& module_view::signal(const symbol_entry* symbol) const {
   return found == signals.end() ? none : found->second;
 }
 
-tree_node* module_port_list(const symbol_entry* module, tree_node* module_node) {
-  tree_node* declared = module->value && module->declaration ? arg(module->declaration, 0) : nullptr;
-  return declared ? declared : arg(module_node, 2);
-}
-
 module_view build_module_view(tree_node* module_node) {
   module_view v;
   v.node = module_node;
@@ -183,7 +178,8 @@ module_view build_module_view(tree_node* module_node) {
   push_linestack(module_node);
   v.is_interface = (v.module->flags & FLAG_INTERFACE) != 0;
   v.is_simulation = (v.module->flags & FLAG_SIMULATION) != 0;
-  v.ports = module_port_list(v.module, module_node);
+  tree_node* declared_ports = v.module->value && v.module->declaration ? arg(v.module->declaration, 0) : nullptr;
+  v.ports = declared_ports ? declared_ports : arg(module_node, 2);
 
   int operands = as_op(module_node)->count;
   auto collect_instances = [&v](tree_node* tree) {

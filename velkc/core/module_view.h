@@ -72,11 +72,6 @@ struct module_view {
   const signal_view& signal(const symbol_entry* symbol) const;
 };
 
-// The port list of a module: its declaration's (a declare block's, or for an
-// SFL module defined without one the terminal declarations of its body), or
-// the body's definitions when that list is empty.
-tree_node* module_port_list(const symbol_entry* module, tree_node* module_node);
-
 // Builds the view of a MODULE or CIRCUIT node over the module symbols now in
 // the lists. The module's position is current while it is built. Any other
 // node gives a view that holds only the node (writers write nothing for it).
