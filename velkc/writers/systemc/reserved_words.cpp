@@ -42,7 +42,7 @@ constexpr std::array systemc_words = {
     "SC_WAITN"sv, "SC_WAIT_UNTIL"sv, "sc_assert"sv, "declare_method_process"sv,
     "declare_thread_process"sv, "declare_cthread_process"sv,
     // The macros of the C headers SystemC includes that look like names.
-    "NULL"sv, "EOF"sv, "assert"sv, "errno"sv, "offsetof"sv, "alloca"sv, "stdin"sv, "stdout"sv};
+    "NULL"sv, "EOF"sv, "assert"sv, "errno"sv, "offsetof"sv, "alloca"sv};
 
 template <std::size_t N, std::size_t M>
 constexpr std::array<std::string_view, N + M> joined(const std::array<std::string_view, N>& a,
