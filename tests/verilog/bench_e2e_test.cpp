@@ -258,9 +258,6 @@ const std::string lone_with_terminals =
 TEST_P(SflBenchTarget, BenchIsWritten) {
   const sfl_target_case& c = GetParam();
   velkc_run run = compile(c.source, {"-sfl", c.option, "-target", "lone"}, "t.sfl");
-  // Refused until SFL takes terminals declared in a module body without a
-  // declare block.
-  if (run.messages().find("SE021:") != std::string::npos) GTEST_SKIP() << run.messages();
   EXPECT_EQ(run.result.status, 0) << run.messages();
   EXPECT_EQ(run.messages(), "");
   for (const std::string& line : c.bench_lines) EXPECT_EQ(count_of(run.result.out, line), 1) << line << run.result.out;
