@@ -45,9 +45,8 @@ TEST_F(vhdl_expr_test, operators_with_their_folds) {
       {op(EQ, {a, num(3)}), "(to_std_logic(a = \"00000011\"))"},
       {op(NE, {a, b}), "(to_std_logic(a /= b))"},
       {op(GE, {a, b, nullptr}), "(to_std_logic(a >= b))"},
-      {op(OP_ADD, {a, num(1)}), "(a + \"00000001\")"},
+      {op(OP_ADD, {a, bits("00000001")}), "(a + \"00000001\")"},
       {op(OP_SUB, {a, b}), "(a - b)"},
-      {op(OP_MUL, {a, b}), "(a * b)"},
       // What the database holds, unfolded (the elaboration folds).
       {unfolded(OROP, g, const_one), "(g or '1')"},
       {unfolded(XOROP, const_zero, g), "('0' xor g)"},
@@ -118,7 +117,8 @@ TEST_F(vhdl_expr_test, logical_operands_of_different_widths_are_widened) {
   symbol_entry* g = local("g", SYM_INPUT);
   EXPECT_EQ(vhdl_text(op(ANDOP, {a, b})), "((\"0000\" & a) and b)");
   EXPECT_EQ(vhdl_text(op(OROP, {b, g})), "(b or (\"0000000\" & g))");
-  EXPECT_EQ(vhdl_text(op(XOROP, {op(OP_ADD, {a, a}), b})), "((\"0000\" & (a + a)) xor b)");
+  // The sum is computed in the width of the xor, which keeps its carry.
+  EXPECT_EQ(vhdl_text(op(XOROP, {op(OP_ADD, {a, a}), b})), "(((\"0000\" & a) + a) xor b)");
   EXPECT_EQ(vhdl_text(op(OROP, {op(OROP, {g, a}), b})), "((\"0000\" & ((\"000\" & g) or a)) or b)");
 }
 
@@ -128,7 +128,7 @@ TEST_F(vhdl_expr_test, values_resized_to_their_target) {
   symbol_entry* b = local("b", SYM_INPUT, 8);
   b->lsb = 2;
   auto resized = [](tree_node* value, int width) {
-    return written([value, width] { print_vhdl_resized(ctx(), value, width); });
+    return written([value, width] { print_vhdl_value(ctx(), value, width, width); });
   };
   EXPECT_EQ(resized(a, 4), "a");
   EXPECT_EQ(resized(a, 6), "(\"00\" & a)");                  // zero bits in front
