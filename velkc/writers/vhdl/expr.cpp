@@ -319,14 +319,16 @@ class sized_printer {
   // which an overloaded operator does not give.
   // GHDL resolves an operator only where an operand names its type plainly:
   // a signal, a slice, an element, a function's result. Everything else (a
-  // literal, a concatenation, an operator's result) counts as untyped.
+  // literal, a concatenation, an operator's result) counts as untyped, and
+  // of two untyped operands one is qualified.
   bool typed(tree_node* e, int width) {
     if (!e || int_const(e) || e->kind == NODE_BITS) return false;
     if (width == 1) return !is_opcode(e, CONCAT);  // the logic of bits gives bits
     int length = natural_width(e);
     if (width < length) return true;  // a slice, or numeric_std's resize
-    // Zeros in front of a vector name have its type; in front of a bit, none.
-    if (width > length && sizes_.invariant(e)) return length > 1 && names_type(e);
+    // Zeros in front of a value are a concatenation, which could also be an
+    // array of two vectors (the type of a memory).
+    if (width > length && sizes_.invariant(e)) return false;
     return names_type(e) || is_comparison(e) || is_opcode(e, LSHIFT) || is_opcode(e, RSHIFT);
   }
   static bool names_type(tree_node* e) {
@@ -868,7 +870,7 @@ void sized_printer::print_reduction(tree_node* e) {
   const symbol_entry* s = as_symbol_entry(t);
   int opcode = as_op(e)->opcode;
   int length = natural_width(x);
-  if (x && t != x && s->width != length && length > 1) {
+  if (x && t != x && s->width > length && length > 1) {
     text(opcode == WOR ? "or " : opcode == WAND ? "and " : "xor ");
     closers rest;
     open_qualified(length, rest);

@@ -61,13 +61,17 @@ std::string name_key(const std::string& identifier) {
 
 struct module_names {
   bool active = false;
-  // Who holds each name (by key), for the messages; and which are the
-  // libraries'.
-  std::unordered_map<std::string, std::string> holders;
+  // Who holds each name (by key) and as what text, for the messages; and
+  // which are the libraries'.
+  struct holding {
+    std::string holder;      // "port shl"
+    std::string identifier;  // shl
+  };
+  std::unordered_map<std::string, holding> holders;
   std::unordered_set<std::string> library_keys;
   // Library functions that a name of the interface hides, with its holder:
   // refused where the text calls one (HC013).
-  std::unordered_map<std::string, std::string> hidden_functions;
+  std::unordered_map<std::string, holding> hidden_functions;
   // The texts (before they are made legal) of the symbols, memory types,
   // instance labels, process labels and comparison function of the module.
   std::unordered_map<const symbol_entry*, std::string> texts;
@@ -150,7 +154,7 @@ constexpr std::array synopsys_library_functions = {"conv_integer"sv, "shl"sv, "s
 // A name the interface fixes: two of them that are one name end the run.
 void fix_name(module_names& names, const std::string& identifier, const std::string& holder, const tree_node* at) {
   std::string key = name_key(identifier);
-  auto [it, added] = names.holders.emplace(key, holder);
+  auto [it, added] = names.holders.emplace(key, module_names::holding{holder, identifier});
   if (added) return;
   if (at) push_linestack(at);
   fatal_flag = 1;
@@ -160,7 +164,7 @@ void fix_name(module_names& names, const std::string& identifier, const std::str
                  near_name{identifier});
   else
     report_error(format_text("HC012:%s and %s are one name in VHDL, which does not tell case apart",
-                             it->second.c_str(), holder.c_str()),
+                             it->second.holder.c_str(), holder.c_str()),
                  near_name{identifier});
   if (at) pop_linestack();
 }
@@ -169,7 +173,8 @@ void fix_name(module_names& names, const std::string& identifier, const std::str
 // text_1, text_2 ...
 std::string take_name(module_names& names, const std::string& text, const std::string& holder) {
   std::string candidate = text;
-  for (int n = 1; !names.holders.emplace(name_key(vhdl_identifier(candidate)), holder).second; ++n)
+  for (int n = 1;
+       !names.holders.emplace(name_key(vhdl_identifier(candidate)), module_names::holding{holder, candidate}).second; ++n)
     candidate = text + "_" + std::to_string(n);
   return candidate;
 }
@@ -236,7 +241,8 @@ void enter_vhdl_module_names(const module_view& view) {
   names = module_names{};
   names.active = true;
   auto hold_library_name = [&names](std::string_view library_name) {
-    names.holders.emplace(std::string(library_name), std::string(library_name));
+    std::string name(library_name);
+    names.holders.emplace(name, module_names::holding{name, name});
     names.library_keys.insert(std::string(library_name));
   };
   for (std::string_view type : library_types) hold_library_name(type);
@@ -261,7 +267,7 @@ void enter_vhdl_module_names(const module_view& view) {
     if (holder != names.holders.end())
       names.hidden_functions.emplace(key, holder->second);
     else
-      names.holders.emplace(key, key);
+      names.holders.emplace(key, module_names::holding{key, key});
   };
   if (opts().opt_ieee)
     for (std::string_view function : ieee_library_functions) hold_function(function);
@@ -317,8 +323,8 @@ std::string vhdl_library_function(const char* name) {
   if (hidden != names.hidden_functions.end()) {
     fatal_flag = 1;
     report_error(format_text("HC013:%s would hide %s of the VHDL libraries, which the text uses",
-                             hidden->second.c_str(), name),
-                 near_name{hidden->second});
+                             hidden->second.holder.c_str(), name),
+                 near_name{hidden->second.identifier});
   }
   return name;
 }
