@@ -39,6 +39,10 @@ int value_line(tree_node* term, tree_node* value) { return value && value->kind 
 // the elaboration's doing, not the design's: a value of another width is
 // resized as the Verilog text resizes it, never refused.
 bool is_temporary(const symbol_entry* s) {
+  // A driver of a net split into selectors (-opt_sel -opt_vhdl) carries a
+  // value the design wrote for that net, and is checked as the net was.
+  bool selector_term = (s->flags & FLAG_GENERATED) && (s->sym_class == SYM_FUNC_SELF || s->sym_class == SYM_TRISTATE);
+  if (selector_term) return false;
   std::string_view name = s->name ? s->name : "";
   for (std::string_view prefix : {"_net_", "_reg_"}) {
     if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) continue;

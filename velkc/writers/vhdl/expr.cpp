@@ -314,13 +314,11 @@ class sized_printer {
     return length < 1 ? 1 : length;
   }
 
-  // Whether the text of e in `width` bits has a type of its own: a literal,
-  // a concatenation and a sign extension take theirs from where they stand,
-  // which an overloaded operator does not give.
-  // GHDL resolves an operator only where an operand names its type plainly:
-  // a signal, a slice, an element, a function's result. Everything else (a
-  // literal, a concatenation, an operator's result) counts as untyped, and
-  // of two untyped operands one is qualified.
+  // Whether the text of e in `width` bits has a type of its own. GHDL
+  // resolves an overloaded operator only where an operand names its type
+  // plainly: a signal, a slice, an element, a function's result. Anything
+  // else (a literal, a concatenation, an operator's result) takes its type
+  // from where it stands, and of two such operands one is qualified.
   bool typed(tree_node* e, int width) {
     if (!e || int_const(e) || e->kind == NODE_BITS) return false;
     if (width == 1) return !is_opcode(e, CONCAT);  // the logic of bits gives bits
@@ -368,8 +366,7 @@ class sized_printer {
     rest.push_back([this] { text(")"); });
   }
 
-  // Opens the widening of a value with `fill` zero bits in front (its type
-  // is the value's, or else where it stands: see typed()).
+  // Opens the widening of a value with `fill` zero bits in front.
   void open_extension(int fill, closers& rest) {
     text("(");
     print_vhdl_fill(w_, '0', fill);
@@ -870,7 +867,11 @@ void sized_printer::print_reduction(tree_node* e) {
   const symbol_entry* s = as_symbol_entry(t);
   int opcode = as_op(e)->opcode;
   int length = natural_width(x);
-  if (x && t != x && s->width > length && length > 1) {
+  if (x && t != x && s->width > length) {
+    if (length == 1) {
+      print(x, 1);  // the one bit is its own reduction
+      return;
+    }
     text(opcode == WOR ? "or " : opcode == WAND ? "and " : "xor ");
     closers rest;
     open_qualified(length, rest);
