@@ -41,7 +41,7 @@ const message_case message_cases[] = {
      "}\n",
      {"-vhdl"}, 1, "t.velk:4:HC011:Bit length unmatch for (w<8>) <-4 near (w)"},
     // Split into selectors, a driver still carries the value the design
-    // wrote, and is checked as its net was.
+    // wrote for its net, and is checked as that net.
     {"net of another width under -opt_sel -opt_vhdl",
      "declare m { input a[4], b[8], c; output q[8]; }\n"
      "module m {\n"
@@ -49,7 +49,7 @@ const message_case message_cases[] = {
      "  if (c) w = a; else w = b;\n"
      "  q = w;\n"
      "}\n",
-     {"-vhdl", "-opt_sel", "-opt_vhdl"}, 1, "t.velk:4:HC011:Bit length unmatch for (_net_3<8>) <-4 near (_net_3)"},
+     {"-vhdl", "-opt_sel", "-opt_vhdl"}, 1, "t.velk:4:HC011:Bit length unmatch for (w<8>) <-4 near (w)"},
     {"register of another width",
      "declare m { input a[4]; output q[8]; }\n"
      "module m {\n"

@@ -39,10 +39,6 @@ int value_line(tree_node* term, tree_node* value) { return value && value->kind 
 // the elaboration's doing, not the design's: a value of another width is
 // resized as the Verilog text resizes it, never refused.
 bool is_temporary(const symbol_entry* s) {
-  // A driver of a net split into selectors (-opt_sel -opt_vhdl) carries a
-  // value the design wrote for that net, and is checked as the net was.
-  bool selector_term = (s->flags & FLAG_GENERATED) && (s->sym_class == SYM_FUNC_SELF || s->sym_class == SYM_TRISTATE);
-  if (selector_term) return false;
   std::string_view name = s->name ? s->name : "";
   for (std::string_view prefix : {"_net_", "_reg_"}) {
     if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) continue;
@@ -51,10 +47,17 @@ bool is_temporary(const symbol_entry* s) {
   return false;
 }
 
-void check_width(writer_context& w, const symbol_entry* s, tree_node* term) {
+// A driver split off a net into selectors (-opt_sel -opt_vhdl) carries a
+// value written for that net, and is checked as the net.
+const symbol_entry* checked_net(const symbol_entry* s) {
+  return (s->flags & FLAG_GENERATED) && is_symbol(s->auxiliary) ? as_symbol_entry(s->auxiliary) : s;
+}
+
+void check_width(writer_context& w, const symbol_entry* target, tree_node* term) {
   tree_node* value = value_of(term);
   int vw = expr_width(value);
-  if (vw == s->width || is_temporary(s)) return;
+  const symbol_entry* s = checked_net(target);
+  if (vw == target->width || is_temporary(s)) return;
   push_linestack(term);
   int line = value_line(term, value);
   if (mismatch_tolerated(value)) {
