@@ -42,3 +42,7 @@ inline constexpr const char* near_text_cut_mark = "...";
 inline constexpr const char* width_too_large = "AA141:Width too large (at most 16777216 bits)";
 inline constexpr const char* memory_too_large = "AA142:Memory too large (at most 16777216 words)";
 inline constexpr const char* instance_array_too_large = "Y9091:Instance array too large (at most 1048576 elements)";
+
+// The symbolic links an output target is followed along before it is taken
+// for a loop: as many as the system itself follows in one path.
+inline constexpr int max_link_hops = 40;

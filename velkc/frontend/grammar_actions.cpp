@@ -165,6 +165,7 @@ action_result act_module_definition(int opcode, const token_value& name, std::in
     if (!(m->flags & FLAG_INTERFACE) && !has_clock_reset()) make_clock_reset();
     m->value = local_symbols;
     m->sym_class = SYM_MODULE;
+    record_undeclared_module(m);
   }
   return n;
 }
