@@ -160,11 +160,9 @@ TEST_F(vhdl_expr_test, values_in_the_width_of_the_verilog_text) {
       {op(LSHIFT, {op(WAND, {a, a}), a}), 1, "(SHL (std_logic_vector'(('0' & (a(0) and a(1) and a(2) and a(3)))),a)(0))"},
       {op(RSHIFT, {a, w}), 4,
        "(SHR (a,(std_logic_vector(ieee.numeric_std.resize(ieee.numeric_std.unsigned(w), 30)) or (or SHR(w,\"11110\")))))"},
-      // Bits of a signal whose low index is 4: a variable index that may
-      // pass them picks its bit from the signal shifted; constant bits below
-      // the low index are X, as Verilog reads x there.
+      // A variable index that may pass the bits of a signal whose low index
+      // is 4 picks its bit from the signal shifted.
       {op(OP_SELECT, {k, a, nullptr}), 1, "(SHR (k & \"0000\",a)(0))"},
-      {op(OP_SELECT, {k, num(5), num(2)}), 4, "(k(5 downto 4) & \"XX\")"},
       // Zeros, not x, widen a narrow constant with x digits.
       {op(OROP, {b, bits("X1")}), 8, "(b or \"000000X1\")"},
   };

@@ -17,7 +17,6 @@
 // operators come out as in Verilog whatever the dialect.
 #include "writers/vhdl/expr.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -67,8 +66,6 @@ bool ieee() { return opts().opt_ieee != 0; }
   report_error("HF035:Internal Error");
   std::exit(1);  // not reached
 }
-
-bool selects_outside(tree_node* e);
 
 bool is_comparison(const tree_node* e) { return comparison_op(const_cast<tree_node*>(e)) != 0; }
 
@@ -331,8 +328,7 @@ class sized_printer {
   }
   static bool names_type(tree_node* e) {
     if (is_symbol(e)) return true;
-    if (is_opcode(e, OP_SELECT)) return !selects_outside(e);
-    return is_opcode(e, REFMEM) || is_opcode(e, REFTASK) || is_opcode(e, PP) || is_opcode(e, MM) ||
+    return is_opcode(e, OP_SELECT) || is_opcode(e, REFMEM) || is_opcode(e, REFTASK) || is_opcode(e, PP) || is_opcode(e, MM) ||
            is_opcode(e, WOR) || is_opcode(e, WAND) || is_opcode(e, WXOR);
   }
 
@@ -410,7 +406,6 @@ class sized_printer {
   int factor_width(tree_node* f, int width);
   void print_concatenation(tree_node* e);
   void print_select(tree_node* e);
-  void print_bits_outside(const symbol_entry* s, int64_t high, int64_t low);
   void print_reduction(tree_node* e);
   void print_sign_extension(tree_node* e);
   void print_leaf_symbol(tree_node* e);
@@ -800,10 +795,6 @@ void sized_printer::print_select(tree_node* e) {
       return;
     }
   }
-  if (selects_outside(e)) {
-    print_bits_outside(s, eval_int(y), z ? eval_int(z) : eval_int(y));
-    return;
-  }
   print_natural(x);
   text("(");
   print_index(y, false, false);
@@ -813,46 +804,6 @@ void sized_printer::print_select(tree_node* e) {
     print_index(z, false, false);
   }
   text(")");
-}
-
-// A constant select of bits below the signal's low index (the elaboration
-// checks only the top): Verilog reads x for them, where a VHDL index out of
-// the declared range stops the elaboration.
-bool selects_outside(tree_node* e) {
-  tree_node* x = arg(e, 0);
-  tree_node* y = arg(e, 1);
-  tree_node* z = arg(e, 2);
-  if (!is_symbol(x) || !int_const(y) || (z && !int_const(z))) return false;
-  const symbol_entry* s = as_symbol_entry(x);
-  if (s->width == 1) return false;
-  int64_t low = z ? std::min(eval_int(y), eval_int(z)) : eval_int(y);
-  int64_t high = z ? std::max(eval_int(y), eval_int(z)) : eval_int(y);
-  return low < s->lsb || high > int64_t{s->lsb} + s->width - 1;
-}
-
-// Bits `high` down to `low` of a signal: the declared ones as slices, the
-// others X.
-void sized_printer::print_bits_outside(const symbol_entry* s, int64_t high, int64_t low) {
-  if (high < low) std::swap(high, low);
-  int64_t top = int64_t{s->lsb} + s->width - 1;
-  bool first = true;
-  for (int64_t i = high; i >= low;) {
-    if (!first) text(" & ");
-    first = false;
-    bool declared = i >= s->lsb && i <= top;
-    int64_t end = i;  // the last bit of this run
-    while (end - 1 >= low && ((end - 1 >= s->lsb && end - 1 <= top) == declared)) --end;
-    if (!declared) {
-      print_vhdl_fill(w_, 'X', static_cast<int>(i - end + 1));
-    } else {
-      text(vhdl_name(s));
-      if (i == end)
-        emit(w_, "(%lld)", static_cast<long long>(i));
-      else
-        emit(w_, "(%lld downto %lld)", static_cast<long long>(i), static_cast<long long>(end));
-    }
-    i = end - 1;
-  }
 }
 
 // The reductions read the net that the elaboration put into operand 1. A
