@@ -434,7 +434,16 @@ tree_node* rewrite_refterm(op_node* node, tree_node* guard) {
   return node;
 }
 
-tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width) {
+// Additions and subtractions inside a concatenation get a net of their own.
+// The part is elaborated already.
+tree_node* concat_part(tree_node* part) {
+  if (!is_opcode(part, OP_ADD) && !is_opcode(part, OP_SUB)) return part;
+  return temp_net_for_expr(part);
+}
+
+tree_node* rewrite_concat(op_node* node);
+
+tree_node* rewrite_replication(op_node* node) {
   tree_node* count = operand(node, 0);
   tree_node* value = operand(node, 1);
   if (eval_int(count) < 1) report_error_at("AA062:Integer must be greater than 0", node->line);
@@ -449,9 +458,12 @@ tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width
     report_work_bound(expression_work_too_large, node->line);
     return node;
   }
+  // The value is elaborated already: the copies are put together as the
+  // parts of a concatenation, not elaborated again.
+  value = concat_part(value);
   tree_node* chain = nullptr;
   for (int32_t built = 0; built < eval_int(count); ++built) chain = make_node(OP_LIST, {chain, value});
-  return elaborate_expr(make_node(CONCAT, {chain}), guard, width);
+  return rewrite_concat(as_op(make_node(CONCAT, {chain})));
 }
 
 tree_node* rewrite_length(op_node* node) {
@@ -490,12 +502,6 @@ tree_node* rewrite_struct(op_node* node, tree_node* guard, tree_node* width) {
   return elaborate_expr(as_symbol_entry(instance)->auxiliary, guard, width);
 }
 
-// Additions and subtractions inside a concatenation get a net of their own.
-tree_node* concat_part(tree_node* part) {
-  if (!is_opcode(part, OP_ADD) && !is_opcode(part, OP_SUB)) return part;
-  near_text = "+ or -";
-  return temp_net_for_expr(elaborate_expr(part, const_one, nullptr));
-}
 
 // The width of a concatenation's parts together; parts without a width of
 // their own count as none.
@@ -576,7 +582,7 @@ tree_node* rewrite_reference(op_node* node, tree_node* guard, tree_node* width) 
     case REFTERM:
       return rewrite_refterm(node, guard);
     case REP:
-      return rewrite_replication(node, guard, width);
+      return rewrite_replication(node);
     case LEN:
       return rewrite_length(node);
     case STRUCT:

@@ -226,7 +226,9 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
     }
   }
 
-  value = elaborate_expr(value, guard, width_node(target->width));
+  // The value was elaborated above, once: elaborating it again would apply
+  // the operator rules to their own results (a one-bit sum, whose integer
+  // became a one-bit constant, would turn into an exclusive or).
   if (symbol_entry* v = local_symbol(value); v && v->width < 0) v->width = target->width;
   if (expr_width(value) != target->width) report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
 

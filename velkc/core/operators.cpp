@@ -79,10 +79,12 @@ tree_node* rewrite_add(op_node* node, tree_node* width) {
   if (!binary && node->opcode == OP_ADD) return node;
   if (width) {
     int target = as_int(width)->value;
+    // The operands are elaborated already: they are sized, not elaborated
+    // again (the rules would apply to their own results).
     if (target > w(op(node, 0)))
-      node->operands[0] = elaborate_expr(make_node(OP_SIZED, {width, op(node, 0)}), const_one, width);
+      node->operands[0] = resimplify(rewrite_sized(as_op(make_node(OP_SIZED, {width, op(node, 0)}))));
     if (binary && target > w(op(node, 1)))
-      node->operands[1] = elaborate_expr(make_node(OP_SIZED, {width, op(node, 1)}), const_one, width);
+      node->operands[1] = resimplify(rewrite_sized(as_op(make_node(OP_SIZED, {width, op(node, 1)}))));
   }
   if (binary && w(op(node, 0)) == 1 && w(op(node, 1)) == 1) {
     report_warning("AW108:Warning: 1bit add will lost higher bit");
