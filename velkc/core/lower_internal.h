@@ -68,6 +68,9 @@ void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* gu
 symbol_entry* temp_net_for_expr(tree_node* expr);
 
 // ---- Assignment helpers ----
+// Lowers an assignment (OP_ASSIGN to a net) whose value is elaborated
+// already, such as a condition: it is not elaborated again.
+int lower_elaborated_assign(tree_node* assign, tree_node* guard);
 int guards_overlap(tree_node* a, tree_node* b);
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
 
