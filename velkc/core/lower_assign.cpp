@@ -233,6 +233,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = f
     }
   }
 
+  point_near_text_at(value);  // the messages below name the value
   if (symbol_entry* v = local_symbol(value); v && v->width < 0) v->width = target->width;
   if (expr_width(value) != target->width) report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
 

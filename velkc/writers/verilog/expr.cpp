@@ -13,7 +13,6 @@
 #include "core/tokens.h"
 #include "core/tree.h"
 #include "core/module_view.h"
-#include "core/widths.h"
 #include "writers/common/emit.h"
 
 namespace {
@@ -29,12 +28,7 @@ char verilog_digit(char c) {
 
 void internal_fault() { report_error("VF026:Internal Error"); }
 
-// `full`: the node stands where Verilog may size it narrower than its own
-// width (a self-determined operand: a concatenation's part, a comparison's
-// or a reduction's operand, an index, a shift amount; or a right shift's
-// operand, whose high bits come down), so its upper bits must not be lost.
-// Elsewhere a narrower Verilog size only cuts bits the destination cuts too.
-void print_node(writer_context& w, tree_node* e, bool full = false);
+void print_node(writer_context& w, tree_node* e);
 bool known_operator(tree_node* e);
 
 // Prints a tree in place of an operator's own text.
@@ -143,7 +137,7 @@ bool print_concatenation(writer_context& w, tree_node* e) {
       if (!element) continue;
       if (!first) emit_text(w, ",");
       first = false;
-      print_node(w, element, true);
+      print_node(w, element);
     }
     emit_text(w, "}");
     return true;
@@ -156,14 +150,14 @@ bool print_concatenation(writer_context& w, tree_node* e) {
       return false;
     }
     emit_text(w, "{");
-    print_node(w, x, true);
+    print_node(w, x);
     emit_text(w, ",");
     while (is_opcode(y, CONCAT) && as_op(y)->count == 2) {
-      print_node(w, arg(y, 0), true);
+      print_node(w, arg(y, 0));
       emit_text(w, ",");
       y = arg(y, 1);
     }
-    print_node(w, y, true);
+    print_node(w, y);
     emit_text(w, "}");
     return true;
   }
@@ -173,7 +167,7 @@ bool print_concatenation(writer_context& w, tree_node* e) {
 
 // The text between the parentheses of an operator node whose form is not a
 // plain binary one. Returns false when the text was cut short by an error.
-bool print_operator(writer_context& w, tree_node* e, bool full) {
+bool print_operator(writer_context& w, tree_node* e) {
   const op_node* op = as_op(e);
   tree_node* x = arg(e, 0);
   tree_node* y = arg(e, 1);
@@ -183,14 +177,14 @@ bool print_operator(writer_context& w, tree_node* e, bool full) {
       if (!x) break;
       // ! stays one bit where Verilog widens the operand of ~ first.
       emit_text(w, is_logical_not(e) ? "!" : "~");
-      print_node(w, x, full || is_logical_not(e));
+      print_node(w, x);
       return true;
     case WOR:
     case WAND:
     case WXOR:
       if (!x) break;
       emit_text(w, op->opcode == WOR ? "|" : op->opcode == WAND ? "&" : "^");
-      print_node(w, x, true);
+      print_node(w, x);
       return true;
     case OP_SELECT:
       if (!x || !y) break;
@@ -200,10 +194,10 @@ bool print_operator(writer_context& w, tree_node* e, bool full) {
       }
       print_node(w, x);
       emit_text(w, "[");
-      print_node(w, y, true);
+      print_node(w, y);
       if (z) {
         emit_text(w, ":");
-        print_node(w, z, true);
+        print_node(w, z);
       }
       emit_text(w, "]");
       return true;
@@ -211,7 +205,7 @@ bool print_operator(writer_context& w, tree_node* e, bool full) {
       if (!x || !y) break;
       print_node(w, x);
       emit_text(w, "[");
-      print_node(w, y, true);
+      print_node(w, y);
       emit_text(w, "]");
       return true;
     case CONCAT:
@@ -221,7 +215,7 @@ bool print_operator(writer_context& w, tree_node* e, bool full) {
     case PP:
     case MM:
       if (!x) break;
-      print_node(w, x, full);
+      print_node(w, x);
       return true;
     case REFTASK:
       return shown(w, task_register_of(e));
@@ -297,62 +291,23 @@ void print_leaf(writer_context& w, tree_node* e) {
   }
 }
 
-// The zero bits a product must get in front of its left operand where it
-// stands in full: Verilog sizes x * y as the wider operand, the compiler
-// as both together. 0 where no bits are missing or an operand is an
-// integer without a width.
-int product_padding(tree_node* e, bool full) {
-  if (!full || !is_opcode(e, OP_MUL)) return 0;
-  int x = expr_width(arg(e, 0));
-  int y = expr_width(arg(e, 1));
-  if (x < 1 || y < 1) return 0;
-  return y;
-}
-
-// Whether the left operand of a plain binary node stands in full, the node
-// standing in full or not.
-bool left_in_full(tree_node* e, bool full) {
-  if (comparison_op(e) || is_opcode(e, RSHIFT)) return true;
-  return full;
-}
-
-// Whether the right operand does: a comparison's and a shift amount are
-// sized by themselves.
-bool right_in_full(tree_node* e, bool full) {
-  if (comparison_op(e) || is_opcode(e, RSHIFT) || is_opcode(e, LSHIFT)) return true;
-  return full;
-}
-
-void print_node(writer_context& w, tree_node* e, bool full) {
+void print_node(writer_context& w, tree_node* e) {
   if (!e) return;
   struct pending {
     const char* text;
     tree_node* right;
-    bool right_full;
   };
   std::vector<pending> spine;
   while (const char* text = plain_binary_text(e)) {
-    if (int padding = product_padding(e, full)) {
-      // {zeros, x} * y: as wide as the compiler makes the product.
-      emit(w, "({%d'b0,", padding);
-      print_node(w, arg(e, 0), true);
-      emit_text(w, "}");
-      spine.push_back({text, arg(e, 1), false});
-      e = nullptr;
-      break;
-    }
     emit_text(w, "(");
-    spine.push_back({text, arg(e, 1), right_in_full(e, full)});
-    full = left_in_full(e, full);
+    spine.push_back({text, arg(e, 1)});
     e = arg(e, 0);
   }
-  if (!e) {
-    // the left operand is printed already
-  } else if (e->kind == NODE_OP && !is_const(e)) {
+  if (e->kind == NODE_OP && !is_const(e)) {
     push_linestack(e);
     if (known_operator(e)) {
       emit_text(w, "(");
-      if (print_operator(w, e, full)) emit_text(w, ")");
+      if (print_operator(w, e)) emit_text(w, ")");
     } else {
       internal_fault();
     }
@@ -362,7 +317,7 @@ void print_node(writer_context& w, tree_node* e, bool full) {
   }
   for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
     emit_text(w, it->text);
-    print_node(w, it->right, it->right_full);
+    print_node(w, it->right);
     emit_text(w, ")");
   }
 }
