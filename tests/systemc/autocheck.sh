@@ -123,7 +123,9 @@ if grep -n "Warning\|Error" "$work/program.out" | head -5 | grep .; then fail "t
   printf '`define APPLY p_reset = v0;'
   awk '{ printf " %s = v%d;", $4, NR }' "$work/inputs.txt"
   echo
-  echo "\`define SHOW \$display(\"$(awk '{ printf "%s%%h", (NR > 1 ? " " : "") }' "$work/outputs.txt")\", $(awk '{ printf "%s%s", (NR > 1 ? ", " : ""), $4 }' "$work/outputs.txt"));"
+  # Each line of outputs behind "=", apart from the lines the Verilog
+  # text's own checks print (collisions of guarded values).
+  echo "\`define SHOW \$display(\"=$(awk '{ printf "%s%%h", (NR > 1 ? " " : "") }' "$work/outputs.txt")\", $(awk '{ printf "%s%s", (NR > 1 ? ", " : ""), $4 }' "$work/outputs.txt"));"
   echo '`include "engine.vh"'
   echo 'endmodule'
 } > "$work/tb.v"
@@ -132,7 +134,8 @@ awk '{ sub(/#.*/, ""); split($0, halves, ":"); line = halves[1]; if (line ~ /^[ 
   "$work/vectors.vec" > "$work/stimulus.txt"
 "$IVERILOG" -g2005 -I "$here/xcheck" -DSTIMULUS="\"$work/stimulus.txt\"" -s tb -o "$work/sim.vvp" \
   "$work/design.v" "$work/tb.v" > "$work/iverilog.out" 2>&1 || { cat "$work/iverilog.out"; fail "iverilog failed"; }
-"$VVP" -n "$work/sim.vvp" | grep -v '^\$finish\|^VCD' > "$work/verilog.log" || fail "vvp failed"
+"$VVP" -n "$work/sim.vvp" > "$work/vvp.out" || fail "vvp failed"
+sed -n 's/^=//p' "$work/vvp.out" > "$work/verilog.log"
 
 awk -v name="$name" '
   FNR == 1 { file++ }

@@ -688,9 +688,10 @@ bool systemc_module_needs_helpers(sc_writer& c) {
 
 void write_systemc_helpers(sc_writer& c) {
   emit_text(c.w,
-            "  // Verilog's meaning where C++ has another: a shift by the width or more\n"
-            "  // gives 0, a word or bit index past the end reads 0 (x in Verilog), a\n"
-            "  // logic vector reads as a number with its x and z bits 0.\n"
+            "  // Where C++ means another thing than Verilog: a shift by the width or\n"
+            "  // more gives 0; an index past the end is clipped (_velk_clip: a read\n"
+            "  // takes the last word, a bit 0, where Verilog reads x); a logic vector\n"
+            "  // reads as a number with its x and z bits 0.\n"
             "  static unsigned long long _velk_clip(unsigned long long v, unsigned long long n) "
             "{ return v < n ? v : n; }\n"
             "  template <int N> static unsigned long long _velk_clip(const sc_biguint<N>& v, unsigned long long n) "

@@ -393,13 +393,13 @@ void print_directive_args(sc_writer& c, const printf_format& format, bool parent
     }
     int width = expr_width(value);
     if (how == printed_as::binary) {
-      emit(c.w, "sc_%suint<%d>(", width > opts().sc_biglen ? "big" : "", width);
+      emit(c.w, "%s(", systemc_bits_type(width).c_str());
       print_systemc_expr(c, value);
       emit_text(c.w, ").to_string(SC_BIN_US,false).c_str()");
       continue;
     }
     emit_text(c.w, parenthesised ? "(unsigned int)(sc_uint<32>)(" : "(unsigned int)(sc_uint<32>)");
-    if (width > opts().sc_biglen) emit_text(c.w, "(sc_int<64>)");
+    if (systemc_big(width)) emit_text(c.w, "(sc_int<64>)");
     print_systemc_expr(c, value);
     if (parenthesised) emit_text(c.w, ")");
   }
@@ -483,7 +483,7 @@ void write_simulation_body(sc_writer& c, symbol_entry* holder) {
       symbol_entry* memory = as_symbol(arg(d, 1));
       print_guard_open(c, g, " {");
       if (memory) {
-        bool wide = memory->width > opts().sc_biglen;
+        bool wide = systemc_big(memory->width);
         emit(c.w, "\n      _velk_readmem<sc_signal< sc_%suint<%d> > >( %s, %s,  ", wide ? "big" : "", memory->width,
              systemc_name(memory->name).c_str(), file_name_of(d).c_str());
         print_load_range(c, d, memory);
