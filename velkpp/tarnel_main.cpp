@@ -47,6 +47,13 @@ void open_main_input(const char* name, InputFile& input) {
   }
 }
 
+// Output that could not be written must not pass for a finished run.
+void check_output_written() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    pp_report_error("P0018:Could not write the output");
+  }
+}
+
 }  // namespace
 
 void pp_report_error(std::string_view message) {
@@ -54,11 +61,6 @@ void pp_report_error(std::string_view message) {
   std::fprintf(stderr, "%s:%d:%.*s\n", file.c_str(), pp_line,
                static_cast<int>(message.size()), message.data());
   std::exit(kStatusError);
-}
-
-void pp_scanner_failure(const char* message) {
-  std::fprintf(stderr, "%s\n", message);
-  std::exit(kStatusScannerFailure);
 }
 
 void put_text(std::string_view text) {
@@ -86,6 +88,7 @@ int pp_main(int argc, char** argv) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "-h") == 0) {
       put_text(kUsage);
+      check_output_written();
       return 0;
     }
     if (std::strcmp(arg, "-nest_comment") == 0) {
@@ -114,10 +117,7 @@ int pp_main(int argc, char** argv) {
   pp_lex();
 
   put_text("\n");
-  // Output that could not be written must not pass for a finished run.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    pp_report_error("P0018:Could not write the output");
-  }
+  check_output_written();
   release_inputs();
   release_scanner();
   return 0;

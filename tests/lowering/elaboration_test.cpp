@@ -1,5 +1,7 @@
 // Expression elaboration: references (memory reads, casts, instance
 // elements, replications, variables) and the rewriting of operators.
+#include <optional>
+
 #include "lowering_fixture.h"
 
 namespace {
@@ -301,6 +303,38 @@ TEST_F(elaboration, conditional_values) {
   cur_line = 4;
   elab(op(IF, {c, num(3), num(5)}));
   EXPECT_NE(messages().find("top.velk:4:AA091:Cannot assume operand width"), std::string::npos);
+}
+
+// A select names the declared indices of its operand: x (8 bits) has 7 down
+// to 0, b (declared [11:4]) 11 down to 4. An index outside them, on either
+// side, is refused at the select's line; negative ones once passed unseen.
+TEST_F(elaboration, select_indices_outside_the_declared_bits_are_refused) {
+  symbol_entry* x = local("x", SYM_INPUT, 8);
+  symbol_entry* b = local("b", SYM_INPUT, 8);
+  b->lsb = 4;
+  const struct {
+    symbol_entry* operand;
+    int index;  // or msb
+    std::optional<int> lsb;
+    bool refused;
+  } cases[] = {
+      {x, 7, {}, false},  {x, 0, {}, false},  {x, 7, 0, false},   {x, 8, {}, true},   {x, -1, {}, true},
+      {x, -1, -8, true},  {x, 3, -2, true},   {x, -1, 6, true},   {x, 8, 1, true},    {b, 11, 4, false},
+      {b, 4, {}, false},  {b, 11, {}, false}, {b, 3, {}, true},   {b, 12, {}, true},  {b, 3, 0, true},
+      {b, 11, 3, true},   {b, 12, 5, true},   {b, 0, {}, true},   {b, -1, {}, true},  {x, 0, 7, false},
+      {b, 4, 11, false},  {x, -2, 3, true},   {b, 3, 11, true},
+  };
+  for (const auto& c : cases) {
+    error_flag = 0;
+    cur_line = 9;
+    const std::size_t before = messages().size();
+    elab(op(OP_SELECT, {c.operand, num(c.index), c.lsb ? num(*c.lsb) : nullptr}));
+    const std::string expected =
+        c.refused ? "top.velk:9:AA099:index exceed near (" + std::string(c.operand->name) + ")\n" : "";
+    EXPECT_EQ(messages().substr(before), expected) << c.operand->name << "[" << c.index << (c.lsb ? ":" + std::to_string(*c.lsb) : "")
+                                    << "]";
+  }
+  error_flag = 0;
 }
 
 TEST_F(elaboration, an_increment_in_an_expression_assigns_the_register) {

@@ -5,6 +5,7 @@
 // operator's 2495 operands, are with the records they bound.)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A width in bits: of a terminal, wire, register, memory word, sized value,
@@ -29,6 +30,13 @@ inline constexpr int max_nesting_depth = 10000;
 // A compile-time loop that has not ended after this many rounds is taken to
 // never end (its condition does not depend on the loop variable).
 inline constexpr long max_generate_iterations = 1000000;
+
+// The text a message prints after "near" (the token at hand): a few hundred
+// characters show where the message points; the rest of a long token (a name
+// or string of megabytes) would only be printed again in every message about
+// it. A longer text is cut there and ends in near_text_cut_mark.
+inline constexpr std::size_t max_near_text_length = 256;
+inline constexpr const char* near_text_cut_mark = "...";
 
 // The messages of the limits, at the line of the construct.
 inline constexpr const char* width_too_large = "AA141:Width too large (at most 16777216 bits)";

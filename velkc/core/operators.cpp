@@ -156,8 +156,15 @@ tree_node* rewrite_select(op_node* node) {
   tree_node* x = op(node, 0);
   tree_node* a = op(node, 1);
   tree_node* b = op(node, 2);
-  int64_t limit = int64_t{w(x)} + local_symbol_lsb(x);
-  if ((a && is_const(a) && eval_int(a) >= limit) || (b && is_const(b) && eval_int(b) >= limit)) {
+  // The bits of x are its declared indices: lsb to lsb + width - 1.
+  int64_t low = local_symbol_lsb(x);
+  int64_t limit = int64_t{w(x)} + low;
+  auto outside = [&](tree_node* bound) {
+    if (!bound || !is_const(bound)) return false;
+    int64_t index = eval_int(bound);
+    return index < low || index >= limit;
+  };
+  if (outside(a) || outside(b)) {
     report_error("AA099:index exceed");
     return node;
   }

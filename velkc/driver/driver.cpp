@@ -390,14 +390,12 @@ int run(int argc, char** argv) {
   yyparse();
 
   if (!error_flag && output_targets().bench) {
-    bool written = false;
-    if (opt.target_given) {
-      if (symbol_entry* entry = find_module(opt.target_name.c_str())) {
-        output_targets().bench->write_bench(entry);
-        written = true;
-      }
-    }
-    if (!written) report_error("AA079:Simulation target name is required");
+    if (!opt.target_given)
+      report_error("AA079:Simulation target name is required");
+    else if (symbol_entry* entry = find_module(opt.target_name.c_str()))
+      output_targets().bench->write_bench(entry);
+    else
+      report_error(format_text("MG086:Simulation target %s is not defined", opt.target_name.c_str()));
   }
 
   check_output_written(output_stream, opt.opt_output_file != 0);

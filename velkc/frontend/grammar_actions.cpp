@@ -8,6 +8,7 @@
 #include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/lower.h"
+#include "core/module_view.h"
 #include "core/options.h"
 #include "core/output_target.h"
 #include "core/tokens.h"
@@ -34,6 +35,17 @@ bool real_width(int32_t width) { return width == single_width || width == double
 action_result fail(const char* message) {
   report_error(message);
   return std::nullopt;
+}
+
+// The port list of a module or circuit defined without a declare block: its
+// terminal declarations, in the shape of a declare block's port list (each
+// cell holds the earlier statements in operand 0), so that every reader of a
+// port list finds the terminals in the order written.
+tree_node* body_port_list(tree_node* facilities) {
+  tree_node* ports = nullptr;
+  for (tree_node* cell = facilities; is_opcode(cell, OP_SEQ); cell = operand(cell, 0))
+    if (is_terminal_declaration(operand(cell, 1))) ports = op(OP_SEQ, {ports, operand(cell, 1)});
+  return ports;
 }
 
 // An instance takes its module's declaration, symbol list and flags.
@@ -147,13 +159,13 @@ action_result act_module_definition(int opcode, const token_value& name, std::in
   symbol_entry* m = symbol_of(name, SYM_MODULE);
   if (!m) return bad_symbol();
   if (!m->declaration) {
-    tree_node* facilities = operands[2];
-    m->declaration = op(OP_PAIR, {facilities, nullptr, nullptr, m});
+    m->declaration = op(OP_PAIR, {body_port_list(operands[2]), nullptr, nullptr, m});
     // The scanner made the clock and reset at the module keyword already;
     // making them twice would declare them twice.
     if (!(m->flags & FLAG_INTERFACE) && !has_clock_reset()) make_clock_reset();
     m->value = local_symbols;
     m->sym_class = SYM_MODULE;
+    record_undeclared_module(m);
   }
   return n;
 }
