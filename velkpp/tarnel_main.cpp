@@ -1,5 +1,6 @@
 // velkpp driver: command line, start-up, the error reporter and the output
 // primitives.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,10 @@ void put_format(const char* format, int value) {
 }
 
 int pp_main(int argc, char** argv) {
+  // Output past the file-size limit (ulimit -f) fails its write, which is
+  // reported (P0018), instead of ending the process without a word. velkpp
+  // writes no file of its own: nothing else is left behind by a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
   or_out_of_memory("P0013:Out of memory",
                    [] { value_buffer.reserve(kMaxDefineValueLength + 1); });
   std::optional<std::string> startup_dir = or_out_of_memory(

@@ -19,6 +19,7 @@ std::string near_text;
 std::string sfl_near_text;
 
 FILE* info_stream = stderr;
+std::string info_file_name;
 FILE* output_stream = stdout;
 std::string output_header;
 
@@ -71,7 +72,8 @@ std::string printed_near_text(const std::string& text) {
 void print_line(const char* file, int line, const std::string& message) {
   std::fprintf(info_stream, "%s:%d:%s near (%s)\n", file, line, message.c_str(),
                printed_near_text(current_near_text()).c_str());
-  std::fflush(info_stream);
+  // A line the message file could not take goes to standard error.
+  if (!flush_info_stream()) print_line(file, line, message);
 }
 
 void after_error() {
@@ -80,6 +82,17 @@ void after_error() {
 }
 
 }  // namespace
+
+bool flush_info_stream() {
+  bool written = std::fflush(info_stream) == 0 && !std::ferror(info_stream);
+  if (written || info_stream == stderr) return true;
+  info_stream = stderr;
+  std::fprintf(stderr, "%s:%d:AA153:Info file write error near (%s)\n", cur_file, cur_line,
+               printed_near_text(info_file_name).c_str());
+  std::fflush(stderr);
+  error_flag = 1;
+  return false;
+}
 
 std::string format_text(const char* fmt, ...) {
   va_list args;

@@ -17,6 +17,7 @@
 #include "core/state_machines.h"
 #include "core/tokens.h"
 #include "core/vhdl_prepare.h"
+#include "core/widths.h"
 
 tree_node* cur_module_node = nullptr;
 int time_used = 0;
@@ -105,6 +106,7 @@ void add_time_counter() {
 void call_writer(tree_node* node) {
   const output_target* target = output_targets().modules;
   if (!target || !target->write_module) return;
+  width_memo widths;
   module_view view = build_module_view(node);
   target->write_module(view);
 }

@@ -14,6 +14,7 @@
 #include "core/output_target.h"
 #include "core/tokens.h"
 #include "core/widths.h"
+#include "core/work_bound.h"
 
 namespace {
 
@@ -174,12 +175,17 @@ tree_node* rewrite_select(op_node* node) {
     node->operands[0] = x = temp;
   }
   if (b && a && is_const(a) && is_const(b) && eval_int(a) < eval_int(b)) {
-    // An ascending range [i:j]: bit i is the most significant.
-    int32_t first = eval_int(a);
-    int32_t last = eval_int(b);
-    tree_node* result = single_bit(x, first);
-    for (int32_t k = first + 1; k <= last; ++k) result = make_node(CONCAT, {result, single_bit(x, k)});
-    return result;
+    // An ascending range [i:j]: bit i is the most significant. One flat
+    // concatenation of the bits, whose depth does not grow with the range.
+    int64_t first = eval_int(a);
+    if (!add_work(int64_t{eval_int(b)} - first + 1)) {
+      report_work_bound(expression_work_too_large, node->line);
+      return node;
+    }
+    tree_node* parts = nullptr;
+    for (int64_t k = eval_int(b); k >= first; --k)
+      parts = make_node(OP_LIST, {parts, single_bit(x, static_cast<int32_t>(k))});
+    return make_node(CONCAT, {parts});
   }
   return node;
 }
@@ -242,6 +248,15 @@ tree_node* rewrite_sign_extension(op_node* node) {
     report_warning("AW095:Smaller expansion bit than the signal");
     return node;
   }
+  if (!add_work(target / constant_bits_per_step)) {
+    report_work_bound(expression_work_too_large, node->line);
+    return node;
+  }
+  if (xw == target) {
+    // No copy of the sign bit to put in front.
+    report_error_at("AA062:Integer must be greater than 0", node->line);
+    return node;
+  }
   if (!(is_symbol(x) || (x && x->kind == NODE_BITS) || is_opcode(x, OP_SELECT))) {
     symbol_entry* temp = make_temp_net(xw);
     if (x) {
@@ -251,11 +266,11 @@ tree_node* rewrite_sign_extension(op_node* node) {
     set_single_definition(temp, x, const_one);
     x = temp;
   }
-  // The sign bit is the top bit of the declared range: for input b[7:4] it
-  // is b[7].
-  tree_node* sign = xw >= 2 ? single_bit(x, local_symbol_lsb(x) + xw - 1) : x;
-  tree_node* copies = elaborate_expr(make_node(REP, {make_int_node(target - xw), sign}), const_one, nullptr);
-  return make_node(CONCAT, {copies, x});
+  // The extension stays one node, which every writer prints with the sign
+  // bit (the top bit of the declared range: b[7] for input b[7:4]) repeated
+  // in front: a replication of the bit would be a part per bit, millions
+  // of them for a wide one.
+  return make_node(SEXT, {make_int_node(target), x});
 }
 
 tree_node* rewrite_increment(op_node* node, tree_node* guard) {

@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/output_target.h"
 #include "core/tokens.h"
+#include "core/work_bound.h"
 
 void (*parse_tree_hook)(tree_node* stmt) = nullptr;
 
@@ -54,6 +55,22 @@ void copy_submodule(symbol_entry* instance, const symbol_entry* module) {
   instance->declaration = module->declaration;
   instance->value = module->value;
   instance->flags = module->flags;
+}
+
+// The work of instances: each element of each instance gets a net per
+// terminal of its module (parameters are bound, not connected); false, after
+// the message, when the run's work passes its bound.
+bool add_instance_work(int64_t elements, int64_t terminals) {
+  if (add_work(elements * terminals * instance_terminal_steps)) return true;
+  report_work_bound(instance_work_too_large, cur_line);
+  return false;
+}
+
+int64_t connected_terminals(const symbol_entry* module) {
+  int64_t count = 0;
+  for (const symbol_entry* t = is_symbol(module->value) ? as_symbol_entry(module->value) : nullptr; t; t = t->next)
+    if (t->sym_class != SYM_PARAM_INT && t->sym_class != SYM_PARAM_STR) ++count;
+  return count;
 }
 
 // Whether the module being read already holds its implicit clock and reset
@@ -509,6 +526,14 @@ action_result act_struct_instances(const token_value& tag, tree_node* type_node,
   tree_node* members = type->declaration;
   bool is_reg = is_opcode(type_node, REG);
   tree_node* attributes = is_reg && as_op(type_node)->count > 0 ? operand(type_node, 0) : nullptr;
+  int64_t elements = 0;
+  for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
+    symbol_entry* base = entry_of(operand(operand(cell, 1), 0));
+    elements += base && base->width > 1 ? base->width : 1;
+  }
+  int64_t member_count = 0;
+  for (tree_node* m = members; m; m = operand(m, 0)) ++member_count;
+  if (!add_instance_work(elements, member_count)) return std::nullopt;
   tree_node* result = nullptr;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     tree_node* definition = operand(cell, 1);
@@ -578,9 +603,15 @@ action_result act_submodule_instances(const token_value& module, tree_node* list
   if (list && list->kind != NODE_OP) return bad_symbol();
   symbol_entry* m = symbol_of(module, SYM_MODULE);
   if (!m) return bad_symbol();
+  int64_t elements = 0;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     symbol_entry* instance = entry_of(operand(cell, 1));
     if (!instance) return bad_symbol();
+    elements += instance->width > 1 ? instance->width : 1;
+  }
+  if (!add_instance_work(elements, connected_terminals(m))) return std::nullopt;
+  for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
+    symbol_entry* instance = entry_of(operand(cell, 1));
     if (opts().opt_verbose) std::fprintf(info_stream, "Import submodule:%s as %s\n", m->name, instance->name);
     copy_submodule(instance, m);
     // The elements of an array follow their first element in the chain.

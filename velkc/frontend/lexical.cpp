@@ -11,6 +11,7 @@
 #include "core/diagnostics.h"
 #include "core/options.h"
 #include "core/tree.h"
+#include "core/work_bound.h"
 #include "frontend/token_value.h"
 
 int comment_depth = 0;
@@ -197,4 +198,7 @@ tree_node* sized_constant(const char* text) {
 
 tree_node* unsized_constant(const char* text) { return bits_of_base(text[1], text + 2); }
 
-int yylex() { return opts().velk_input ? velk_lex() : sfl_lex(); }
+int yylex() {
+  count_source_token();
+  return opts().velk_input ? velk_lex() : sfl_lex();
+}
