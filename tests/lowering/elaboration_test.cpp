@@ -325,8 +325,8 @@ TEST_F(elaboration, vhdl_comparisons_and_products) {
   EXPECT_EQ(as_symbol(c)->sym_class, SYM_FUNC_SELF);
   EXPECT_EQ(show(terms(as_symbol(c))[0].guard), "EQ(a,'0011',-)");
   EXPECT_EQ(terms(as_symbol(c))[0].value, g);
-  EXPECT_EQ(show(elab(op(OP_MUL, {a, p}))), "OP_MUL(a," + net(n + 1) + ")");
-  EXPECT_EQ(show(terms(find_symbol(net(n + 1).c_str()))[0].value), "CONCAT('0',p)");
+  // A one-bit factor stays as it is: the writer widens it.
+  EXPECT_EQ(show(elab(op(OP_MUL, {a, p}))), "OP_MUL(a,p)");
   edit_options().opt_vasy = 1;
   elab(op(OP_MUL, {a, p}));
   EXPECT_NE(messages().find("AA004:vasy does not support *"), std::string::npos);

@@ -131,23 +131,10 @@ tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
   return temp;
 }
 
-tree_node* rewrite_product(op_node* node, tree_node* guard) {
-  if (!module_target().one_bit_factor_nets) return node;
-  if (opts().opt_vasy) {
-    report_error("AA004:vasy does not support *");
-    return node;
-  }
-  for (int i = 0; i < 2 && i < node->count; ++i) {
-    tree_node* factor = node->operands[i];
-    if (!is_symbol(factor) || as_symbol_entry(factor)->width != 1) continue;
-    // A one-bit factor is widened by a leading zero bit.
-    symbol_entry* temp = make_temp_net(2);
-    tree_node* widened = make_node(CONCAT, {const_zero, factor});
-    widened->line = node->line;
-    widened->file = node->file;
-    set_single_definition(temp, widened, guard);
-    node->operands[i] = temp;
-  }
+// A product stays as written: the VHDL writer gives a one-bit factor its
+// zero in front itself. The -vasy dialect has no "*".
+tree_node* rewrite_product(op_node* node) {
+  if (module_target().vasy_refuses_products && opts().opt_vasy) report_error("AA004:vasy does not support *");
   return node;
 }
 
@@ -330,7 +317,7 @@ tree_node* rewrite_operator(op_node* node, tree_node* guard, tree_node* width) {
     case GE:
       return rewrite_comparison(node, guard);
     case OP_MUL:
-      return rewrite_product(node, guard);
+      return rewrite_product(node);
     case OP_SELECT:
       return rewrite_select(node);
     case RSHIFT:
