@@ -2,8 +2,11 @@
 // SystemC text needs while it is written: the bool mode of the body of a
 // clock or reset net (its one-bit casts and port types print as bool,
 // matching the bool signals these nets are declared as), and the Verilog
-// sizes of the expressions printed so far.
+// sizes of the expressions printed so far, and whether each carries
+// logic-vector values.
 #pragma once
+
+#include <unordered_map>
 
 #include "writers/common/emit.h"
 #include "writers/common/verilog_size.h"
@@ -12,4 +15,5 @@ struct sc_writer {
   writer_context& w;
   int bool_mode = 0;  // non-zero only while such a net's body is written
   verilog_sizer sizes = {};
+  std::unordered_map<const tree_node*, bool> keeps_lv = {};
 };

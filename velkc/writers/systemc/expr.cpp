@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -436,7 +437,7 @@ void print_value(sc_writer& c, tree_node* e, int width, bool is_signed) {
 void print_lv(sc_writer& c, tree_node* e, int width) {
   if (!e) return;
   verilog_size own = size_of(c, e);
-  if (!needs_sc_lv(e)) {
+  if (!needs_sc_lv(c, e)) {
     emit(c.w, "(sc_lv<%d>)(", width);
     print_value(c, e, width, own.is_signed);
     emit_text(c.w, ")");
@@ -568,18 +569,40 @@ std::string systemc_string_text(const char* stored) {
   return text;
 }
 
-bool needs_sc_lv(tree_node* e) {
+bool needs_sc_lv(sc_writer& c, tree_node* e) {
+  if (!e) return false;
+  // Kept per node: the logic-vector printer asks again at every operator of
+  // a chain, which without it costs the square of the chain's length.
+  std::unordered_map<const tree_node*, bool>& known = c.keeps_lv;
+  // Post-order without recursion: operator chains may be thousands deep.
   std::vector<tree_node*> work{e};
   while (!work.empty()) {
     tree_node* n = work.back();
+    if (known.count(n)) {
+      work.pop_back();
+      continue;
+    }
+    bool leaf = n->kind != NODE_OP || ends_lv(as_op(n)->opcode);
+    bool ready = true;
+    if (!leaf)
+      for (int i = 0; i < as_op(n)->count; ++i) {
+        tree_node* o = as_op(n)->operands[i];
+        if (o && !known.count(o)) {
+          work.push_back(o);
+          ready = false;
+        }
+      }
+    if (!ready) continue;
     work.pop_back();
-    if (!n) continue;
-    if (n->kind == NODE_BITS && bits_have_z(n)) return true;
-    if (is_lv_symbol(n)) return true;
-    if (n->kind != NODE_OP || ends_lv(as_op(n)->opcode)) continue;
-    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
+    bool lv = (n->kind == NODE_BITS && bits_have_z(n)) || is_lv_symbol(n);
+    if (!leaf)
+      for (int i = 0; i < as_op(n)->count && !lv; ++i) {
+        tree_node* o = as_op(n)->operands[i];
+        lv = o && known[o];
+      }
+    known[n] = lv;
   }
-  return false;
+  return known[e];
 }
 
 int systemc_expr_length(sc_writer& c, tree_node* e) { return size_of(c, e).width; }
@@ -588,7 +611,7 @@ void print_systemc_value(sc_writer& c, tree_node* e, int width, sc_value_kind ki
   if (!e) return;
   verilog_size own = size_of(c, e);
   context = std::max({context, width, own.width});
-  if (kind == sc_value_kind::logic_vector && needs_sc_lv(e)) {
+  if (kind == sc_value_kind::logic_vector && needs_sc_lv(c, e)) {
     if (context != width) emit(c.w, "(sc_lv<%d>)(", width);
     print_lv(c, e, context);
     if (context != width) emit_text(c.w, ")");

@@ -52,7 +52,7 @@ bool systemc_address_may_pass(const symbol_entry* memory, int address_width);
 
 // Whether an expression carries logic-vector values (its value keeps z for
 // a logic-vector destination).
-bool needs_sc_lv(tree_node* e);
+bool needs_sc_lv(sc_writer& c, tree_node* e);
 // A symbol's name without ".read()", anything else as an expression.
 void print_systemc_hook_arg(sc_writer& c, tree_node* e);
 

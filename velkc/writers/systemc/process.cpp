@@ -288,7 +288,9 @@ void write_memory_body(sc_writer& c, symbol_entry* m) {
       }
       emit_text(c.w, " )\n");
     }
-    emit_text(c.w, "     ");
+    // An unguarded write stands at the level of the if before it (g++ -Wall
+    // warns of misleading indentation otherwise).
+    emit_text(c.w, guarded || may_pass ? "     " : "   ");
     print_systemc_memory_word(c, m, address, true);
     emit_text(c.w, " = ");
     tree_node* data = arg(term, 2);
