@@ -84,6 +84,21 @@ std::vector<tree_node*> concat_parts(tree_node* chain) {
   return parts;
 }
 
+// Whether a value is a constant with an x or z digit, or a constant net of
+// one: Verilog's equality of such a value is x where no known bit differs.
+bool holds_unknown_digit(tree_node* e) {
+  if (is_symbol(e)) {
+    const symbol_entry* s = as_symbol_entry(e);
+    if (s->sym_class != SYM_CONSTANT) return false;
+    e = s->value;
+  }
+  if (!e || e->kind != NODE_BITS) return false;
+  const bits_node* b = as_bits(e);
+  for (int i = 0; i < b->count; ++i)
+    if (b->text[i] != '0' && b->text[i] != '1') return true;
+  return false;
+}
+
 // ---- Widths as the Verilog text gives them ----
 
 // Per node: the Verilog length, and whether the node is extension-invariant:
@@ -419,6 +434,7 @@ class sized_printer {
   step open_product(tree_node* e, int width, closers& rest);
   step open_shift(tree_node* e, int width, closers& rest);
   int comparison_width(tree_node* x, tree_node* y);
+  void print_matching(bool equal, tree_node* x, tree_node* y, int sized);
   int factor_width(tree_node* f, int width);
   void print_concatenation(tree_node* e);
   void print_select(tree_node* e);
@@ -631,6 +647,10 @@ sized_printer::step sized_printer::open_operator(tree_node* e, int width, closer
                            : op->opcode == GE ? " >= "
                                               : " > ";
       int sized = comparison_width(x, y);
+      if ((op->opcode == EQ || op->opcode == NE) && (holds_unknown_digit(x) || holds_unknown_digit(y))) {
+        print_matching(op->opcode == EQ, x, y, sized);
+        return {};
+      }
       if (!vasy()) {
         text(vhdl_to_std_logic_name() + "(");
         rest.push_back([this] { text(")"); });
@@ -684,6 +704,25 @@ sized_printer::step sized_printer::open_operator(tree_node* e, int width, closer
       break;
   }
   internal_fault();
+}
+
+// An equality of a value with x or z digits, as Verilog computes it: the
+// bits' xor is X where a bit is unknown, so its or is 1 where a known bit
+// differs, else X where a bit is unknown, else 0 (the matching operators
+// ?= and ?/= would say the same, but GHDL cannot fold them on constants).
+// Compared with '1' where the dialect needs a boolean.
+void sized_printer::print_matching(bool equal, tree_node* x, tree_node* y, int sized) {
+  if (vasy()) text("(");
+  if (equal) text(" not ");
+  if (sized > 1) text("(or ");
+  closers rest;
+  text("(");
+  rest.push_back([this] { text(")"); });
+  step next = open_binary(" xor ", x, sized, y, sized, rest);
+  print(next.node, next.width);
+  close(rest);
+  if (sized > 1) text(")");
+  if (vasy()) text(" = '1')");
 }
 
 void sized_printer::print_concatenation(tree_node* e) {
