@@ -7,6 +7,7 @@
 #   bench/bounds.sh [VELKC]   (builds velkc when not given)
 # REPEAT=N runs each input N times and keeps the fastest (default 1);
 # TIMEOUT=S stops a run after S seconds (default 300), shown as "> S".
+# Rows named *-vhdl write VHDL, *-systemc SystemC (options_of), the others Verilog.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 repeat="${REPEAT:-1}"
@@ -56,6 +57,12 @@ write_case() {
       module 'input a; output y[16777216];' '  y = 4096{(4096{a})};\n' > "$f" ;;
     sign-extension-to-the-limit)
       module 'input a; output y[16777216];' '  y = 16777216#a;\n' > "$f" ;;
+    sign-extension-vhdl)  # the VHDL text: one aggregate of the sign bit
+      module 'input a; output y[16777216];' '  y = 16777216#a;\n' > "$f" ;;
+    wide-reduction-vhdl)  # the VHDL text: one reduction operator
+      module 'input a[16777216]; output y;' '  y = |a;\n' > "$f" ;;
+    wide-difference-vhdl)  # the VHDL text: zeros in front as aggregates
+      module 'input a[4]; output y[16777216];' '  y = a - 1;\n' > "$f" ;;
     25-sums-10000-deep)
       module 'input a[8]; output y[8];' \
         "$(for i in $(seq 25); do printf '  wire s%d[8];\n' "$i"; done)$(for i in $(seq 25); do printf '  s%d = a' "$i"; repeat_text ' + a' 9990; printf ';\n'; done)  y = a;\n" > "$f" ;;
@@ -70,12 +77,14 @@ write_case() {
 
 cases=(division-30-deep 80000-ifs ascending-20000 ascending-1000000 decimal-30000-digits decimal-100000-digits
        instance-array-1048576 generate-never-ends generate-1000-cubed nested-replications sign-extension-to-the-limit
-       25-sums-10000-deep 25-lv-ors-10000-deep-systemc wide-constants-1mb)
+       sign-extension-vhdl wide-reduction-vhdl wide-difference-vhdl 25-sums-10000-deep 25-lv-ors-10000-deep-systemc
+       wide-constants-1mb)
 
 # options_of NAME: the output options of a row (none: Verilog).
 options_of() {
   case "$1" in
     *-systemc) echo "-systemc -sc_output_lv" ;;
+    *-vhdl) echo "-vhdl" ;;
   esac
 }
 
