@@ -17,7 +17,14 @@ for lang in verilog verilog_sync vhdl ieee vasy systemc; do mkdir -p "$work/sim/
 
 verdict() {  # LANG NAME VERDICT [DETAIL_FILE]
   echo "$3" > "$work/sim/$1/$2.verdict"
-  if [ $# -ge 4 ]; then cp "$4" "$work/sim/$1/$2.detail"; fi
+  if [ $# -ge 4 ]; then
+    cp "$4" "$work/sim/$1/$2.detail"
+    # The first error message with its numbers masked tells this failure
+    # from others of its class (the minimiser keeps it).
+    grep -iv 'warning\|note:' "$4" | grep -m1 -iE 'error|\.vhdl:[0-9]+:[0-9]+: ' |
+      sed -E 's/^.*(error: |\.vhdl:[0-9]+:[0-9]+: |error:) *//; s/ at \/.*//; s/[0-9]+/N/g; s/ +$//' > "$work/sim/$1/$2.sig"
+    if [ "$3" = gxx-warning ]; then grep -m1 -o '\[-W[a-z-]*\]' "$4" > "$work/sim/$1/$2.sig"; fi
+  fi
 }
 
 # Names of designs whose file the messages of a tool name: OUTDIR/NAME.EXT.

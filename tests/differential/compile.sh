@@ -49,6 +49,10 @@ else
   if [ $accepted -eq 1 ]; then verdict="accepted:$(echo $codes | tr ' ' ',')"; else verdict="velkc-refused"; fi
 fi
 echo "$verdict" > "$out.verdict"
+# What tells this refusal from others of its class (the minimiser keeps it).
+case "$verdict" in
+  velkc-refused) echo "$codes" | tr -s ' ' ',' | sed 's/,$//' > "$out.sig" ;;
+esac
 if [ "$verdict" != ok ]; then
   # The errors (a warning's code has W second, a note's I), or the end of the messages.
   {

@@ -185,16 +185,16 @@ class Generator {
     module_ = &m;
     sources_.clear();
     mem_ = nullptr;
-    int data_inputs = rng_.range(2, 5);
+    int data_inputs = rng_.range(2, 4);
     for (int i = 0; i < data_inputs; ++i) m.inputs.push_back(port("i" + std::to_string(i)));
     int conditions = rng_.range(1, 3);
     for (int i = 0; i < conditions; ++i) m.inputs.push_back({"c" + std::to_string(i), rng_.range(1, 3), 0});
-    int outputs = rng_.range(2, 5);
+    int outputs = rng_.range(1, 4);
     for (int i = 0; i < outputs; ++i) m.outputs.push_back(port("o" + std::to_string(i)));
     for (const Port& p : m.inputs) sources_.push_back({p.name, p.width, p.lsb, 0});
 
     if (k_.has("reg")) {
-      int regs = rng_.range(0, 3);
+      int regs = rng_.range(0, 2);
       for (int i = 0; i < regs; ++i) {
         Reg r{"r" + std::to_string(i), pick_width(), ""};
         r.reset = reset_value(r.width);
@@ -438,8 +438,11 @@ class Generator {
     std::vector<std::function<ExprP()>> ways;
     if (k_.has("concat")) ways.push_back([&] { return make_concat({ref(s), leaf(width - s.width)}); });
     if (k_.has("sized")) ways.push_back([&] { return make_sized(width, ref(s)); });
-    if (k_.has("sext")) ways.push_back([&] { return make_sign_ext(width, ref(s)); });
-    if (k_.has("repeat") && width % s.width == 0) ways.push_back([&] { return make_repeat(width / s.width, ref(s)); });
+    // A long sign extension or replication is as many bit copies in the
+    // SystemC text (and g++ time): mostly short ones.
+    bool short_copy = width - s.width <= 12 || rng_.chance(20);
+    if (k_.has("sext") && short_copy) ways.push_back([&] { return make_sign_ext(width, ref(s)); });
+    if (k_.has("repeat") && width % s.width == 0 && short_copy) ways.push_back([&] { return make_repeat(width / s.width, ref(s)); });
     if (ways.empty()) return make_const(const_text(width, true), width);
     return rng_.pick(ways)();
   }
@@ -512,12 +515,12 @@ class Generator {
       for (int p = 1; p < width; ++p)
         if (width % p == 0) parts.push_back(p);
       ways.push_back({1, [&, parts] {
-        int p = rng_.pick(parts);
+        int p = parts.back() >= 2 && rng_.chance(70) ? parts[static_cast<size_t>(rng_.range(static_cast<int>(parts.size()) / 2, static_cast<int>(parts.size()) - 1))] : rng_.pick(parts);
         return make_repeat(width / p, expr(d, p));
       }});
     }
     if (k_.has("sext") && width >= 2) {
-      ways.push_back({2, [&] { return make_sign_ext(width, expr(d, rng_.range(1, width - 1))); }});
+      ways.push_back({2, [&] { return make_sign_ext(width, expr(d, rng_.range(rng_.chance(80) ? std::max(1, width - 12) : 1, width - 1))); }});
     }
     if (k_.has("sized")) {
       ways.push_back({2, [&] { return make_sized(width, expr(d, pick_width())); }});
@@ -561,7 +564,8 @@ class Generator {
       if (k_.has("vselect")) {
         std::vector<const Source*> bases;
         for (const Source* s : usable())
-          if (s->lsb == 0 && s->width >= 2) bases.push_back(s);
+          // Not a submodule terminal: the scanner takes no [ inside u0.y[...].
+          if (s->lsb == 0 && s->width >= 2 && s->name.find('.') == std::string::npos) bases.push_back(s);
         if (!bases.empty()) {
           ways.push_back({3, [&, bases] {
             const Source& s = *rng_.pick(bases);

@@ -198,8 +198,13 @@ bool apply_edit(Design& d, Edit kind, int i) {
       for (ExprP* slot : all_slots(d)) {
         const Expr& e = **slot;
         std::vector<ExprP> options;
+        // An operand of the same width first, then one of another width (a
+        // destination of another width is a rule of its own in VHDL, and the
+        // kind of failure tells whether it still fails the same way).
         for (const ExprP& a : e.args)
           if (a->width == e.width && a->kind != ExprKind::Int) options.push_back(a);
+        for (const ExprP& a : e.args)
+          if (a->width != e.width && a->width >= 1) options.push_back(a);
         if (e.width >= 1 && !(e.kind == ExprKind::Const && e.text == zeros(e.width))) options.push_back(make_const(zeros(e.width), e.width));
         if (e.kind == ExprKind::Int && e.text != "0") options.push_back(make_int(0));
         if (i < static_cast<int>(options.size())) {

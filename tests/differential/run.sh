@@ -10,6 +10,7 @@
 #   --cycles N       clock cycles per design (default 24)
 #   --kinds          print only "KIND OUTPUT:CLASS" per failure found (the minimiser's check)
 #   --quiet          leave the design texts out of the failure report
+#   --velkc-only     velkc alone: its refusals and crashes, no simulator
 # Tools from the environment: VELKC, DIFFTEST (the helper program), and
 # IVERILOG, VVP, GHDL, CXX, SYSTEMC_CFLAGS, SYSTEMC_LIBS (defaults: found on PATH).
 # Each design's top module is named like its file. Exit status 1 when any
@@ -22,6 +23,7 @@ batch=0
 cycles=24
 kinds_only=0
 quiet=0
+velkc_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --outputs) outputs="$2"; shift 2 ;;
@@ -30,6 +32,7 @@ while [ $# -gt 0 ]; do
     --cycles) cycles="$2"; shift 2 ;;
     --kinds) kinds_only=1; shift ;;
     --quiet) quiet=1; shift ;;
+    --velkc-only) velkc_only=1; shift ;;
     --) shift; break ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -67,7 +70,7 @@ done | xargs -P "$jobs" -L 1 "$here/compile.sh" "$work"
 
 # systemc.h precompiled once: it costs each SystemC unit more than the
 # design does. Without it the units compile all the same.
-if [[ ",$outputs," == *,systemc,* ]]; then
+if [ $velkc_only -eq 0 ] && [[ ",$outputs," == *,systemc,* ]]; then
   # shellcheck disable=SC2086 # flags are words
   header="$(echo '#include <systemc.h>' | "$CXX" -std=c++17 $SYSTEMC_CFLAGS -x c++ -M - 2>/dev/null |
             tr ' ' '\n' | grep '/systemc\.h$' | head -1)"
@@ -96,14 +99,15 @@ fi
 for ((i = 0; i < ${#ready[@]}; i += batch)); do
   echo "$((i / batch)) ${ready[*]:i:batch}"
 done > "$work/batches/list"
-xargs -P "$jobs" -L 1 "$here/batch.sh" "$work" "$outputs" < "$work/batches/list"
+if [ $velkc_only -eq 0 ]; then
+  xargs -P "$jobs" -L 1 "$here/batch.sh" "$work" "$outputs" < "$work/batches/list"
+fi
 
 # The verdicts: one per design and output.
 : > "$work/verdicts"
 for name in "${names[@]}"; do
   for lang in verilog "${compared[@]}"; do
-    velkc_lang="$lang"
-    verdict="$(cat "$work/out/$velkc_lang/$name.verdict")"
+    verdict="$(cat "$work/out/$lang/$name.verdict")"
     if [ "$lang" = vasy ] && [ "$verdict" = ok ]; then
       sync="$(cat "$work/out/verilog_sync/$name.verdict")"
       [ "$sync" = ok ] || verdict="verilog_sync:$sync"
@@ -113,7 +117,7 @@ for name in "${names[@]}"; do
     fi
     if [ "$verdict" = ok ] && [ -f "$work/sim/$lang/$name.verdict" ]; then
       verdict="$(cat "$work/sim/$lang/$name.verdict")"
-    elif [ "$verdict" = ok ] && [ "$lang" != verilog ]; then
+    elif [ "$verdict" = ok ] && [ "$lang" != verilog ] && [ $velkc_only -eq 0 ]; then
       verdict="not-run"
     fi
     echo "$name $lang $verdict" >> "$work/verdicts"
@@ -121,16 +125,22 @@ for name in "${names[@]}"; do
 done
 
 failures=0
+: > "$work/kinds"
 while read -r name lang verdict rest; do
   case "$verdict" in
     ok|accepted:*|skipped) continue ;;
   esac
   failures=$((failures + 1))
+  # The kind: the output and the class, and what tells the failure from
+  # others of its class (the first error message, its numbers masked).
+  sig="$(cat "$work/out/$lang/$name.sig" "$work/sim/$lang/$name.sig" 2> /dev/null | head -1)"
+  echo "$name $lang:$verdict${sig:+:$sig}" >> "$work/kinds"
   if [ $kinds_only -eq 1 ]; then
     echo "KIND $lang:$verdict"
+    [ -z "$sig" ] || echo "KIND $lang:$verdict:$sig"
     continue
   fi
-  echo "=== FAILED $name $lang: $verdict $rest"
+  echo "=== FAILED $name $lang: $verdict $rest${sig:+ ($sig)}"
   for detail in "$work/out/$lang/$name.detail" "$work/sim/$lang/$name.detail"; do
     [ -s "$detail" ] && cat "$detail"
   done
