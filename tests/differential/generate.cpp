@@ -26,6 +26,7 @@ const std::vector<Knob>& all_knobs() {
       {"exprsel", "selects of an expression (x + y)[3:1]"},
       {"ascend", "ascending ranges x[0:3]"},
       {"int", "unsized integer literals"},
+      {"nvalue", "unsized bit strings sized by a width in front (8 'hff)"},
       {"xz", "constants holding x or z digits"},
       {"ifvalue", "conditional values if (c) a else b"},
       {"if", "if statements"},
@@ -39,6 +40,8 @@ const std::vector<Knob>& all_knobs() {
       {"lsb", "terminals with a low index other than 0 (x[11:4])"},
       {"wide", "widths above 64"},
       {"mixw", "operands of different widths in one operator"},
+      {"bit1", "one-bit operands of arithmetic, comparisons and shifts"},
+      {"addrw", "memory addresses of another width than the memory's address"},
       {"mismatch", "assignments of a value of another width than the destination"},
       {"biglen", "SystemC runs with an -sc_biglen below 64 (widths around it)"},
   };
@@ -234,20 +237,8 @@ class Generator {
       take_some(comb, fsm_comb, rng_.range(1, 2));
       take_some(held, fsm_held, rng_.range(0, 2));
     }
-    shuffle(comb);
-    for (size_t i = 0; i < comb.size();) {
-      size_t n = std::min(comb.size() - i, static_cast<size_t>(rng_.range(1, 2)));
-      std::vector<Target> group(comb.begin() + static_cast<long>(i), comb.begin() + static_cast<long>(i + n));
-      add(m.body, complete_block(group, 0));
-      i += n;
-    }
-    shuffle(held);
-    for (size_t i = 0; i < held.size();) {
-      size_t n = std::min(held.size() - i, static_cast<size_t>(rng_.range(1, 3)));
-      std::vector<Target> group(held.begin() + static_cast<long>(i), held.begin() + static_cast<long>(i + n));
-      add(m.body, partial_block(group, 0));
-      i += n;
-    }
+    for (const auto& group : groups(comb, 2)) add(m.body, complete_block(group, 0));
+    for (const auto& group : groups(held, 3)) add(m.body, partial_block(group, 0));
     if (!fsm_comb.empty() || !fsm_held.empty()) make_states(m, fsm_comb, fsm_held);
     shuffle(m.body);
     module_ = nullptr;
@@ -269,6 +260,19 @@ class Generator {
   template <class T>
   void shuffle(std::vector<T>& items) {
     for (size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[static_cast<size_t>(rng_.range(0, static_cast<int>(i) - 1))]);
+  }
+
+  // The targets in a random order, cut into groups of 1 to `most`: a group
+  // shares its conditions.
+  std::vector<std::vector<Target>> groups(std::vector<Target> targets, int most) {
+    shuffle(targets);
+    std::vector<std::vector<Target>> out;
+    for (size_t i = 0; i < targets.size();) {
+      size_t n = std::min(targets.size() - i, static_cast<size_t>(rng_.range(1, most)));
+      out.emplace_back(targets.begin() + static_cast<long>(i), targets.begin() + static_cast<long>(i + n));
+      i += n;
+    }
+    return out;
   }
 
   void take_some(std::vector<Target>& from, std::vector<Target>& to, int count) {
@@ -309,6 +313,14 @@ class Generator {
     if (xz) {
       int digits = rng_.range(1, std::min(3, width));
       for (int i = 0; i < digits; ++i) bits[static_cast<size_t>(rng_.range(0, width - 1))] = rng_.chance(80) ? 'x' : 'z';
+    }
+    if (allow_xz && !xz && k_.has("nvalue") && rng_.chance(10)) {
+      // An unsized literal sized by the width in front of it: its digits may
+      // be fewer or more than the width holds.
+      std::string digits;
+      int count = rng_.range(1, (width + 3) / 4 + 1);
+      for (int i = 0; i < count; ++i) digits += "0123456789abcdef"[rng_.range(0, 15)];
+      return "(" + std::to_string(width) + " 'h" + digits + ")";
     }
     if (width <= 12 || xz) return std::to_string(width) + "'b" + bits;
     std::string hex;
@@ -357,29 +369,41 @@ class Generator {
 
   static bool power_of_two(int n) { return (n & (n - 1)) == 0; }
 
-  // An address always within the memory: a constant, a value of the
-  // address width (a power-of-two depth), a narrower value, a wider one cut
-  // to the address width (a power-of-two depth), or a value held below the
-  // depth by a conditional value.
+  // An address always within the memory: a constant; a value of the address
+  // width (a power-of-two depth); under `addrw` a wider value, cut to the
+  // address width (a power-of-two depth), or a narrower one; a value held
+  // below the depth by a conditional value.
   ExprP address(const Mem& mem, int depth_left) {
     int a = address_bits(mem.depth);
+    bool pow2 = power_of_two(mem.depth);
+    std::vector<int> ways = {0};
+    if (a >= 1 && pow2) ways.push_back(1);
+    if (a >= 1 && pow2 && k_.has("addrw")) ways.push_back(2);
+    if (a >= 1 && !pow2 && k_.has("ifvalue")) ways.insert(ways.end(), {3, 3});
+    if (a >= 2 && k_.has("addrw")) ways.push_back(4);
     int saved = max_level_;
     max_level_ = std::min(max_level_, 1);  // inputs and registers only
     ExprP result;
-    int choice = a == 0 ? 0 : rng_.range(0, 4);
-    if (choice == 0 || (choice == 4 && !k_.has("ifvalue"))) {
-      result = make_int(static_cast<unsigned long long>(rng_.range(0, mem.depth - 1)));
-    } else if (choice == 1 && power_of_two(mem.depth)) {
-      result = expr(depth_left, a);
-    } else if (choice == 2 && power_of_two(mem.depth) && k_.has("mixw")) {
-      result = expr(depth_left, rng_.range(a + 1, a + 4));
-    } else if (choice == 4 && !power_of_two(mem.depth)) {
-      ExprP v = expr(0, a);
-      ExprP in_range = make_binary("<", v, make_int(static_cast<unsigned long long>(mem.depth)));
-      result = make_if_value(in_range, v, make_int(static_cast<unsigned long long>(rng_.range(0, mem.depth - 1))));
-    } else {
-      int narrow = power_of_two(mem.depth) ? a : a - 1;
-      result = narrow >= 1 ? expr(depth_left, rng_.range(1, narrow)) : make_int(0);
+    switch (rng_.pick(ways)) {
+      case 0:
+        result = make_int(static_cast<unsigned long long>(rng_.range(0, mem.depth - 1)));
+        break;
+      case 1:
+        result = expr(depth_left, a);
+        break;
+      case 2:
+        result = expr(depth_left, rng_.range(a + 1, a + 4));
+        // A constant address beyond the last word is refused (AA131).
+        if (result->kind == ExprKind::Const) result = make_int(static_cast<unsigned long long>(rng_.range(0, mem.depth - 1)));
+        break;
+      case 3: {
+        ExprP v = expr(0, a);
+        ExprP in_range = make_binary("<", v, make_int(static_cast<unsigned long long>(mem.depth)));
+        result = make_if_value(in_range, v, make_int(static_cast<unsigned long long>(rng_.range(0, mem.depth - 1))));
+        break;
+      }
+      default:
+        result = expr(depth_left, rng_.range(1, a - 1));
     }
     max_level_ = saved;
     return result;
@@ -447,10 +471,15 @@ class Generator {
     return rng_.pick(ways)();
   }
 
-  int other_width(int width) {
-    if (!k_.has("mixw") || rng_.chance(50)) return width;
-    return rng_.range(1, width);
+  // The narrowest operand of arithmetic, comparisons and shifts.
+  int least() const { return k_.has("bit1") ? 1 : 2; }
+
+  int other_width(int width, int lowest) {
+    if (!k_.has("mixw") || rng_.chance(50) || width <= lowest) return width;
+    return rng_.range(lowest, width);
   }
+
+  int operand_width() { return std::max(least(), pick_width()); }
 
   ExprP int_or_expr(int depth, int width, int int_percent) {
     if (k_.has("int") && rng_.chance(int_percent)) return make_int(int_value(width));
@@ -467,8 +496,8 @@ class Generator {
     if (depth <= 0 || rng_.chance(15)) return leaf(width);
     int d = depth - 1;
     std::vector<std::pair<int, std::function<ExprP()>>> ways;  // weight, builder
-    auto binary_max = [&](const std::string& op, int int_percent) {
-      int narrow = other_width(width);
+    auto binary_max = [&](const std::string& op, int int_percent, int lowest) {
+      int narrow = other_width(width, lowest);
       ExprP a = expr(d, width), b;
       if (k_.has("int") && rng_.chance(int_percent)) return make_binary(op, a, make_int(int_value(width)));
       b = expr(d, narrow);
@@ -476,25 +505,25 @@ class Generator {
       return make_binary(op, a, b);
     };
     if (k_.has("logic")) {
-      ways.push_back({6, [&] { return binary_max(rng_.pick(std::vector<std::string>{"&", "|", "^"}), 20); }});
+      ways.push_back({6, [&] { return binary_max(rng_.pick(std::vector<std::string>{"&", "|", "^"}), 20, 1); }});
       ways.push_back({2, [&] { return make_unary("~", expr(d, width)); }});
     }
-    if (k_.has("arith")) {
-      ways.push_back({6, [&] { return binary_max(rng_.chance(50) ? "+" : "-", 20); }});
+    if (k_.has("arith") && width >= least()) {
+      ways.push_back({6, [&] { return binary_max(rng_.chance(50) ? "+" : "-", 20, least()); }});
       if (width >= 2) ways.push_back({1, [&] { return make_unary("-", expr(d, width)); }});
     }
-    if (use_mul_ && width >= 2) {
+    if (use_mul_ && width >= 2 * least()) {
       ways.push_back({3, [&] {
-        int wa = rng_.range(1, width - 1);
+        int wa = rng_.range(least(), width - least());
         return make_binary("*", expr(d, wa), expr(d, width - wa));
       }});
     }
-    if (k_.has("shift")) {
+    if (k_.has("shift") && width >= least()) {
       ways.push_back({3, [&] {
         return make_binary(rng_.chance(50) ? "<<" : ">>", expr(d, width), make_int(static_cast<unsigned long long>(rng_.range(0, width + 1))));
       }});
     }
-    if (use_vshift_) {
+    if (use_vshift_ && width >= least()) {
       ways.push_back({3, [&] { return make_binary(rng_.chance(50) ? "<<" : ">>", expr(d, width), expr(d, rng_.range(1, 7))); }});
     }
     if (k_.has("concat") && width >= 2) {
@@ -542,8 +571,8 @@ class Generator {
       if (k_.has("compare")) {
         ways.push_back({8, [&] {
           static const std::vector<std::string> ops = {"==", "!=", "<", "<=", ">", ">="};
-          int wa = pick_width();
-          int wb = k_.has("mixw") ? pick_width() : wa;
+          int wa = operand_width();
+          int wb = k_.has("mixw") ? operand_width() : wa;
           ExprP a = expr(d, wa);
           ExprP b = (k_.has("int") && rng_.chance(25)) ? make_int(int_value(wa)) : expr(d, wb);
           return make_binary(rng_.pick(ops), a, b);
@@ -597,7 +626,11 @@ class Generator {
     ExprP v;
     if (mismatch_design_ && rng_.chance(10)) {
       int other = pick_width();
-      v = expr(depth(), other == width ? std::max(1, width - 1) : other);
+      // Not a conditional value: velkc gives it a net of the destination's
+      // width, and VHDL names that net, not the destination, in HC011.
+      do {
+        v = expr(depth(), other == width ? (width > 1 ? width - 1 : 2) : other);
+      } while (v->kind == ExprKind::IfValue);
     } else if (k_.has("int") && rng_.chance(5)) {
       v = make_int(int_value(width));
     } else {
