@@ -29,7 +29,7 @@ verdict() {  # LANG NAME VERDICT [DETAIL_FILE]
 
 # Names of designs whose file the messages of a tool name: OUTDIR/NAME.EXT.
 named_in() {  # MESSAGES_FILE LANG EXT (warnings name no culprit)
-  grep -iv 'warning' "$1" | grep -o "out/$2/d[0-9A-Za-z_]*\.$3" | sed "s|.*/||; s|\.$3$||" | sort -u
+  grep -iv 'warning' "$1" | grep -o "out/$2/[A-Za-z][0-9A-Za-z_]*\.$3" | sed "s|.*/||; s|\.$3$||" | sort -u
 }
 
 without() {  # NAME... -- the names of `current` not among the arguments
@@ -100,13 +100,16 @@ run_vhdl() {  # LANG
       for n in "${current[@]}"; do
         rm -rf "$lib.1"; mkdir -p "$lib.1"
         "$DIFFTEST" bench --lang "$bench_lang" --cycles "$CYCLES" --out "$dir/tb1.vhdl" "$work/src/$n.velk"
-        "$GHDL" -a "${flags[@]}" --workdir="$lib.1" "$work/out/$lang/$n.vhdl" "$dir/tb1.vhdl" > "$dir/$n.$lang.msg" 2>&1 ||
+        if ! "$GHDL" -a "${flags[@]}" --workdir="$lib.1" "$work/out/$lang/$n.vhdl" "$dir/tb1.vhdl" > "$dir/$n.$lang.all" 2>&1; then
+          grep -A2 "\.vhdl:[0-9]*:[0-9]*: " "$dir/$n.$lang.all" | head -30 > "$dir/$n.$lang.msg"
           bad+=("$n")
+        fi
       done
       [ ${#bad[@]} -gt 0 ] || bad=("${current[@]}")
     fi
     for n in "${bad[@]}"; do
-      [ -s "$dir/$n.$lang.msg" ] || grep -A3 "/$n\.vhdl:" "$dir/$lang.ghdl" | head -30 > "$dir/$n.$lang.msg"
+      # Error lines only: a warning reads FILE:LINE:COL:warning:.
+      [ -s "$dir/$n.$lang.msg" ] || grep -A2 "/$n\.vhdl:[0-9]*:[0-9]*: " "$dir/$lang.ghdl" | head -30 > "$dir/$n.$lang.msg"
       verdict "$lang" "$n" ghdl-refused "$dir/$n.$lang.msg"
     done
     without "${bad[@]}"
@@ -133,11 +136,11 @@ run_vhdl() {  # LANG
 # SystemC: a translation unit per design (velkc's text and its driver), so
 # that a text g++ refuses costs no other design its compile, linked with a
 # main into one program; the design to run may be named on its command line.
-# WORK/pch holds systemc.h precompiled, when run.sh could make it.
+# PCH_DIR holds systemc.h precompiled, when run.sh could make it.
 run_systemc() {
   local lang=systemc ref=verilog n
   local flags=(-std=c++17 -Wall -O0 -fmax-errors=5)
-  [ -f "$work/pch/systemc.h.gch" ] && flags+=(-I "$work/pch")
+  [ -f "$PCH_DIR/systemc.h.gch" ] && flags+=(-I "$PCH_DIR")
   current=()
   for n in "${names[@]}"; do
     [ "$(cat "$work/out/$lang/$n.verdict")" = ok ] && [ "$(cat "$work/sim/$ref/$n.verdict")" = ok ] && current+=("$n")

@@ -25,6 +25,8 @@ const std::vector<Knob>& all_knobs() {
       {"vselect", "bit selects at a variable index"},
       {"exprsel", "selects of an expression (x + y)[3:1]"},
       {"ascend", "ascending ranges x[0:3]"},
+      {"bitcat", "concatenations of one-bit parts alone (also n#x and n{x} of one bit, x[0:3])"},
+      {"catop", "concatenations (n#x, n{x}, x[0:3], a widening n'(x)) as operands, indices, addresses"},
       {"int", "unsized integer literals"},
       {"nvalue", "unsized bit strings sized by a width in front (8 'hff)"},
       {"xz", "constants holding x or z digits"},
@@ -34,7 +36,9 @@ const std::vector<Knob>& all_knobs() {
       {"any", "any blocks"},
       {"reg", "registers with reset values"},
       {"mem", "memories (read and written)"},
+      {"memwrite", "memory writes (without it memories are read only)"},
       {"npow2", "memory depths that are no power of two"},
+      {"depth1", "memories of one word"},
       {"sub", "a submodule instance"},
       {"fsm", "a state machine"},
       {"lsb", "terminals with a low index other than 0 (x[11:4])"},
@@ -97,7 +101,10 @@ class Rng {
  public:
   explicit Rng(uint64_t seed) : state_(seed) {}
   uint64_t next() { return splitmix(state_); }
-  int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1)); }
+  int range(int lo, int hi) {
+    if (hi < lo) throw std::logic_error("empty range " + std::to_string(lo) + ".." + std::to_string(hi));
+    return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1));
+  }
   bool chance(int percent) { return range(0, 99) < percent; }
   template <class T>
   const T& pick(const std::vector<T>& items) { return items[static_cast<size_t>(range(0, static_cast<int>(items.size()) - 1))]; }
@@ -226,7 +233,7 @@ class Generator {
 
     std::vector<Target> held;  // registers and memory writes: may keep their value
     for (const Reg& r : m.regs) held.push_back({r.name, r.width, level_any, StmtKind::SetReg});
-    if (mem_) {
+    if (mem_ && k_.has("memwrite")) {
       int writes = rng_.range(1, 2);
       for (int i = 0; i < writes; ++i) held.push_back({mem_->name, mem_->width, level_any, StmtKind::MemWrite});
     }
@@ -351,6 +358,7 @@ class Generator {
     Mem mem;
     mem.name = name;
     std::vector<int> powers = {1, 2, 4, 8, 16};
+    if (!k_.has("depth1")) powers.erase(powers.begin());
     std::vector<int> others = {3, 5, 6, 7, 12};
     mem.depth = (k_.has("npow2") && rng_.chance(50)) ? rng_.pick(others) : rng_.pick(powers);
     mem.width = pick_width();
@@ -389,10 +397,10 @@ class Generator {
         result = make_int(static_cast<unsigned long long>(rng_.range(0, mem.depth - 1)));
         break;
       case 1:
-        result = expr(depth_left, a);
+        result = operand(depth_left, a);
         break;
       case 2:
-        result = expr(depth_left, rng_.range(a + 1, a + 4));
+        result = operand(depth_left, rng_.range(a + 1, a + 4));
         // A constant address beyond the last word is refused (AA131).
         if (result->kind == ExprKind::Const) result = make_int(static_cast<unsigned long long>(rng_.range(0, mem.depth - 1)));
         break;
@@ -403,7 +411,7 @@ class Generator {
         break;
       }
       default:
-        result = expr(depth_left, rng_.range(1, a - 1));
+        result = operand(depth_left, rng_.range(1, a - 1));
     }
     max_level_ = saved;
     return result;
@@ -450,7 +458,7 @@ class Generator {
     if (s.width == width) return ref(s);
     if (s.width > width) {
       if (k_.has("select")) {
-        if (k_.has("ascend") && width >= 2 && rng_.chance(5)) {
+        if (k_.has("ascend") && k_.has("bitcat") && width >= 2 && rng_.chance(5)) {
           int low = rng_.range(0, s.width - width) + s.lsb;
           return make_select(ref(s), low, low + width - 1);
         }
@@ -460,11 +468,14 @@ class Generator {
       return make_const(const_text(width, true), width);
     }
     std::vector<std::function<ExprP()>> ways;
-    if (k_.has("concat")) ways.push_back([&] { return make_concat({ref(s), leaf(width - s.width)}); });
+    // Without `bitcat` no concatenation of one-bit parts alone (an ascending
+    // range, a sign extension or replication of one bit are such too).
+    bool vector_part = k_.has("bitcat") || s.width >= 2 || width - s.width >= 2;
+    if (k_.has("concat") && vector_part) ways.push_back([&] { return make_concat({ref(s), leaf(width - s.width)}); });
     if (k_.has("sized")) ways.push_back([&] { return make_sized(width, ref(s)); });
     // A long sign extension or replication is as many bit copies in the
     // SystemC text (and g++ time): mostly short ones.
-    bool short_copy = width - s.width <= 12 || rng_.chance(20);
+    bool short_copy = (width - s.width <= 12 || rng_.chance(20)) && (k_.has("bitcat") || s.width >= 2);
     if (k_.has("sext") && short_copy) ways.push_back([&] { return make_sign_ext(width, ref(s)); });
     if (k_.has("repeat") && width % s.width == 0 && short_copy) ways.push_back([&] { return make_repeat(width / s.width, ref(s)); });
     if (ways.empty()) return make_const(const_text(width, true), width);
@@ -491,6 +502,47 @@ class Generator {
     return expr(depth, width);
   }
 
+  // Whether the writers print a value as a concatenation at its top: VHDL
+  // gives such a value no type of its own where an operator or function is
+  // overloaded.
+  static bool cat_rooted(const Expr& e) {
+    switch (e.kind) {
+      case ExprKind::Concat:
+      case ExprKind::Repeat:
+      case ExprKind::SignExt:
+        return true;
+      case ExprKind::Sized:
+        return e.args[0]->width < e.width;
+      case ExprKind::Select:
+        return !e.bit && e.high < e.low;
+      case ExprKind::Const:
+        return e.text[0] == '(';  // 8 'hff
+      default:
+        return false;
+    }
+  }
+
+  // A name, a select of it or a plain constant of `width` bits.
+  ExprP plain_leaf(int width) {
+    std::vector<const Source*> pool;
+    for (const Source* s : usable())
+      if (s->width >= width) pool.push_back(s);
+    if (pool.empty()) return make_const(const_text(width, false), width);
+    const Source& s = *rng_.pick(pool);
+    return s.width == width ? ref(s) : slice(ref(s), width, rng_.range(0, s.width - width));
+  }
+
+  // An operand of an operator, an index, an address or a shift amount:
+  // without `catop` not a concatenation at its top.
+  ExprP operand(int depth, int width) {
+    if (k_.has("catop")) return expr(depth, width);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      ExprP e = expr(depth, width);
+      if (!cat_rooted(*e)) return e;
+    }
+    return plain_leaf(width);
+  }
+
   // An expression of exactly `width` bits (as velkc sizes it).
   ExprP expr(int depth, int width) {
     if (depth <= 0 || rng_.chance(15)) return leaf(width);
@@ -498,41 +550,42 @@ class Generator {
     std::vector<std::pair<int, std::function<ExprP()>>> ways;  // weight, builder
     auto binary_max = [&](const std::string& op, int int_percent, int lowest) {
       int narrow = other_width(width, lowest);
-      ExprP a = expr(d, width), b;
+      ExprP a = operand(d, width), b;
       if (k_.has("int") && rng_.chance(int_percent)) return make_binary(op, a, make_int(int_value(width)));
-      b = expr(d, narrow);
+      b = operand(d, narrow);
       if (rng_.chance(50)) std::swap(a, b);
       return make_binary(op, a, b);
     };
     if (k_.has("logic")) {
       ways.push_back({6, [&] { return binary_max(rng_.pick(std::vector<std::string>{"&", "|", "^"}), 20, 1); }});
-      ways.push_back({2, [&] { return make_unary("~", expr(d, width)); }});
+      ways.push_back({2, [&] { return make_unary("~", operand(d, width)); }});
     }
     if (k_.has("arith") && width >= least()) {
       ways.push_back({6, [&] { return binary_max(rng_.chance(50) ? "+" : "-", 20, least()); }});
-      if (width >= 2) ways.push_back({1, [&] { return make_unary("-", expr(d, width)); }});
+      if (width >= 2) ways.push_back({1, [&] { return make_unary("-", operand(d, width)); }});
     }
     if (use_mul_ && width >= 2 * least()) {
       ways.push_back({3, [&] {
         int wa = rng_.range(least(), width - least());
-        return make_binary("*", expr(d, wa), expr(d, width - wa));
+        return make_binary("*", operand(d, wa), operand(d, width - wa));
       }});
     }
     if (k_.has("shift") && width >= least()) {
       ways.push_back({3, [&] {
-        return make_binary(rng_.chance(50) ? "<<" : ">>", expr(d, width), make_int(static_cast<unsigned long long>(rng_.range(0, width + 1))));
+        return make_binary(rng_.chance(50) ? "<<" : ">>", operand(d, width), make_int(static_cast<unsigned long long>(rng_.range(0, width + 1))));
       }});
     }
     if (use_vshift_ && width >= least()) {
-      ways.push_back({3, [&] { return make_binary(rng_.chance(50) ? "<<" : ">>", expr(d, width), expr(d, rng_.range(1, 7))); }});
+      ways.push_back({3, [&] { return make_binary(rng_.chance(50) ? "<<" : ">>", operand(d, width), operand(d, rng_.range(1, 7))); }});
     }
-    if (k_.has("concat") && width >= 2) {
+    if (k_.has("concat") && width >= (k_.has("bitcat") ? 2 : 3)) {
       ways.push_back({3, [&] {
-        int parts = std::min(width, rng_.range(2, 3));
+        int parts = std::min(k_.has("bitcat") ? width : width - 1, rng_.range(2, 3));
         std::vector<ExprP> items;
         int left = width;
         for (int i = parts; i > 0; --i) {
-          int w = i == 1 ? left : rng_.range(1, left - (i - 1));
+          int lowest = (i == parts && !k_.has("bitcat")) ? 2 : 1;  // a vector part first
+          int w = i == 1 ? left : rng_.range(lowest, left - (i - 1));
           items.push_back(expr(d, w));
           left -= w;
         }
@@ -541,15 +594,16 @@ class Generator {
     }
     if (k_.has("repeat") && width >= 2) {
       std::vector<int> parts;
-      for (int p = 1; p < width; ++p)
+      for (int p = k_.has("bitcat") ? 1 : 2; p < width; ++p)
         if (width % p == 0) parts.push_back(p);
-      ways.push_back({1, [&, parts] {
+      if (!parts.empty()) ways.push_back({1, [&, parts] {
         int p = parts.back() >= 2 && rng_.chance(70) ? parts[static_cast<size_t>(rng_.range(static_cast<int>(parts.size()) / 2, static_cast<int>(parts.size()) - 1))] : rng_.pick(parts);
         return make_repeat(width / p, expr(d, p));
       }});
     }
-    if (k_.has("sext") && width >= 2) {
-      ways.push_back({2, [&] { return make_sign_ext(width, expr(d, rng_.range(rng_.chance(80) ? std::max(1, width - 12) : 1, width - 1))); }});
+    if (k_.has("sext") && width >= (k_.has("bitcat") ? 2 : 3)) {
+      int lowest = k_.has("bitcat") ? 1 : 2;
+      ways.push_back({2, [&, lowest] { return make_sign_ext(width, expr(d, rng_.range(rng_.chance(80) ? std::max(lowest, width - 12) : lowest, width - 1))); }});
     }
     if (k_.has("sized")) {
       ways.push_back({2, [&] { return make_sized(width, expr(d, pick_width())); }});
@@ -573,34 +627,35 @@ class Generator {
           static const std::vector<std::string> ops = {"==", "!=", "<", "<=", ">", ">="};
           int wa = operand_width();
           int wb = k_.has("mixw") ? operand_width() : wa;
-          ExprP a = expr(d, wa);
-          ExprP b = (k_.has("int") && rng_.chance(25)) ? make_int(int_value(wa)) : expr(d, wb);
+          ExprP a = operand(d, wa);
+          ExprP b = (k_.has("int") && rng_.chance(25)) ? make_int(int_value(wa)) : operand(d, wb);
           return make_binary(rng_.pick(ops), a, b);
         }});
       }
       if (k_.has("reduce")) {
         ways.push_back({5, [&] {
-          ExprP r = make_unary(rng_.pick(std::vector<std::string>{"&", "|", "^"}), expr(d, std::max(2, pick_width())));
+          ExprP r = make_unary(rng_.pick(std::vector<std::string>{"&", "|", "^"}), operand(d, std::max(2, pick_width())));
           return rng_.chance(25) ? make_unary("~", r) : r;
         }});
       }
       if (k_.has("logical")) {
         ways.push_back({3, [&] {
-          if (rng_.chance(30)) return make_unary("!", expr(d, pick_width()));
-          return make_binary(rng_.chance(50) ? "&&" : "||", expr(d, pick_width()), expr(d, pick_width()));
+          if (rng_.chance(30)) return make_unary("!", operand(d, pick_width()));
+          return make_binary(rng_.chance(50) ? "&&" : "||", operand(d, pick_width()), operand(d, pick_width()));
         }});
       }
       if (k_.has("vselect")) {
         std::vector<const Source*> bases;
         for (const Source* s : usable())
           // Not a submodule terminal: the scanner takes no [ inside u0.y[...].
-          if (s->lsb == 0 && s->width >= 2 && s->name.find('.') == std::string::npos) bases.push_back(s);
+          // Without `bit1` an index of two bits or more.
+          if (s->lsb == 0 && s->width >= 2 * least() && s->name.find('.') == std::string::npos) bases.push_back(s);
         if (!bases.empty()) {
           ways.push_back({3, [&, bases] {
             const Source& s = *rng_.pick(bases);
             int bits = 0;
             while ((2 << bits) <= s.width) ++bits;  // 2^bits <= width: the index stays within
-            return make_var_select(ref(s), expr(d, bits));
+            return make_var_select(ref(s), operand(d, bits));
           }});
         }
       }

@@ -52,6 +52,8 @@ if [ -z "$work" ]; then
   work="$(mktemp -d "${TMPDIR:-/tmp}/velk-difftest-XXXXXX")"
 fi
 mkdir -p "$work"
+# One precompiled systemc.h for the run and every minimiser check.
+export PCH_DIR="$work/pch"
 
 "$DIFFTEST" gen --seed "$seed" --count "$count" --knobs "$knobs" --out "$work/designs" || exit 2
 run_options=(--jobs "$jobs" --cycles "$cycles" --outputs "$outputs")

@@ -150,6 +150,52 @@ void prune(Design& d) {
     });
 }
 
+// The destinations a statement list gives a value on every path.
+std::set<std::string> assigned_on_every_path(const std::vector<StmtP>& body) {
+  std::set<std::string> out;
+  for (const StmtP& s : body) {
+    if (s->kind == StmtKind::Assign) {
+      out.insert(s->target);
+    } else if ((s->kind == StmtKind::If || s->kind == StmtKind::Alt || s->kind == StmtKind::Any) && s->has_else) {
+      std::set<std::string> common = assigned_on_every_path(s->otherwise);
+      for (const Arm& arm : s->arms) {
+        std::set<std::string> here = assigned_on_every_path(arm.body), kept;
+        for (const std::string& name : common)
+          if (here.count(name)) kept.insert(name);
+        common = kept;
+      }
+      out.insert(common.begin(), common.end());
+    }
+  }
+  return out;
+}
+
+// Whether every wire read, and every input of a submodule, gets a value on
+// every path: an edit that leaves one without gives x where the design had
+// values, a failure of another kind.
+bool well_driven(Design& d) {
+  std::set<std::string> read, written;
+  uses(d, read, written);
+  const Module& t = top(d);
+  std::set<std::string> driven = assigned_on_every_path(t.body);
+  if (!t.states.empty()) {
+    std::set<std::string> in_every_state = assigned_on_every_path(t.states[0].body);
+    for (const State& st : t.states) {
+      std::set<std::string> here = assigned_on_every_path(st.body), kept;
+      for (const std::string& name : in_every_state)
+        if (here.count(name)) kept.insert(name);
+      in_every_state = kept;
+    }
+    driven.insert(in_every_state.begin(), in_every_state.end());
+  }
+  for (const Port& w : t.wires)
+    if (read.count(w.name) && !driven.count(w.name)) return false;
+  if (!t.sub_instance.empty() && d.modules.size() > 1)
+    for (const Port& p : d.modules.front().inputs)
+      if (!driven.count(t.sub_instance + "." + p.name)) return false;
+  return true;
+}
+
 enum class Edit { RemoveOutput, RemoveStatement, Unwrap, RemoveStates, ReplaceExpression };
 
 std::string zeros(int width) { return std::to_string(width) + "'b" + std::string(static_cast<size_t>(width), '0'); }
@@ -275,7 +321,7 @@ Design minimise_design(const MinimiseRequest& request, std::ostream& log) {
         Design candidate = clone(best);
         if (!apply_edit(candidate, kind, i)) break;
         prune(candidate);
-        if (print_design(candidate) == print_design(best)) continue;
+        if (!well_driven(candidate) || print_design(candidate) == print_design(best)) continue;
         if (checker.fails(candidate)) {
           best = candidate;
           progress = true;

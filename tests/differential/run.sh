@@ -69,19 +69,21 @@ for name in "${names[@]}"; do
 done | xargs -P "$jobs" -L 1 "$here/compile.sh" "$work"
 
 # systemc.h precompiled once: it costs each SystemC unit more than the
-# design does. Without it the units compile all the same.
-if [ $velkc_only -eq 0 ] && [[ ",$outputs," == *,systemc,* ]]; then
+# design does. Without it the units compile all the same. PCH_DIR (the
+# minimiser's runs share one) keeps it from run to run.
+export PCH_DIR="${PCH_DIR:-$work/pch}"
+if [ $velkc_only -eq 0 ] && [[ ",$outputs," == *,systemc,* ]] && [ ! -f "$PCH_DIR/systemc.h.gch" ]; then
   # shellcheck disable=SC2086 # flags are words
   header="$(echo '#include <systemc.h>' | "$CXX" -std=c++17 $SYSTEMC_CFLAGS -x c++ -M - 2>/dev/null |
             tr ' ' '\n' | grep '/systemc\.h$' | head -1)"
   if [ -n "$header" ]; then
-    mkdir -p "$work/pch"
+    mkdir -p "$PCH_DIR"
     # The header beside its precompiled form: a second #include of it (velkc's
     # text includes it again) reads the header, which its guard makes empty.
-    cp "$header" "$work/pch/"
+    cp "$header" "$PCH_DIR/"
     # shellcheck disable=SC2086
-    "$CXX" -std=c++17 -Wall -O0 $SYSTEMC_CFLAGS -x c++-header "$header" -o "$work/pch/systemc.h.gch" 2> /dev/null ||
-      rm -rf "$work/pch"
+    "$CXX" -std=c++17 -Wall -O0 $SYSTEMC_CFLAGS -x c++-header "$header" -o "$PCH_DIR/systemc.h.gch.new" 2> /dev/null &&
+      mv "$PCH_DIR/systemc.h.gch.new" "$PCH_DIR/systemc.h.gch"
   fi
 fi
 
@@ -110,7 +112,11 @@ for name in "${names[@]}"; do
     verdict="$(cat "$work/out/$lang/$name.verdict")"
     if [ "$lang" = vasy ] && [ "$verdict" = ok ]; then
       sync="$(cat "$work/out/verilog_sync/$name.verdict")"
-      [ "$sync" = ok ] || verdict="verilog_sync:$sync"
+      case "$sync" in
+        ok) ;;
+        accepted:*) verdict="$sync" ;;
+        *) verdict="verilog_sync:$sync" ;;
+      esac
     fi
     if [ "$verdict" = ok ] && [ "$lang" != verilog ]; then
       [ "$(cat "$work/out/verilog/$name.verdict")" = ok ] || verdict="skipped"
