@@ -84,6 +84,11 @@ void release_inputs() {
 }
 
 void push_include(const std::string& name) {
+  // Reported at the #include line, while the includer is current.
+  if (include_stack.size() >= static_cast<std::size_t>(kMaxIncludeDepth)) {
+    pp_report_error("P0019:#include nested too deeply (more than " +
+                    std::to_string(kMaxIncludeDepth) + " levels)");
+  }
   ++include_depth;
   if (pp_debug) std::fprintf(stderr, "cwd is %s\n", current_dir.c_str());
   put_marker(1, name);
@@ -128,6 +133,8 @@ void push_include(const std::string& name) {
     }
   }
   if (!record.input) {
+    // The #include that names the file is where the fault is.
+    pp_file_name = std::move(record.file);
     pp_report_error("P0012:Could not open \"" + name + "\"");
   }
 

@@ -27,8 +27,12 @@ inline constexpr std::size_t kScanBufferSize = 16384;
 // The language bounds the text of one #define value.
 inline constexpr std::size_t kMaxDefineValueLength = 4095;
 
+// Includes nest at most this deep. Every open include holds its file open,
+// and a file that includes itself would otherwise go on until no file can
+// be opened any more and then report a misleading P0012.
+inline constexpr int kMaxIncludeDepth = 200;
+
 inline constexpr int kStatusError = 1;
-inline constexpr int kStatusScannerFailure = 2;
 
 // ---- driver -------------------------------------------------------------
 
@@ -44,8 +48,6 @@ int pp_main(int argc, char** argv);
 
 // Prints "file:line:message" on standard error and ends the run with status 1.
 [[noreturn]] void pp_report_error(std::string_view message);
-// Failures of the scanner machinery: the text alone, status 2.
-[[noreturn]] void pp_scanner_failure(const char* message);
 
 void put_text(std::string_view text);
 void put_format(const char* format, int value);

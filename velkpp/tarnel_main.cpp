@@ -1,5 +1,6 @@
 // velkpp driver: command line, start-up, the error reporter and the output
 // primitives.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,13 @@ void open_main_input(const char* name, InputFile& input) {
   }
 }
 
+// Output that could not be written must not pass for a finished run.
+void check_output_written() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    pp_report_error("P0018:Could not write the output");
+  }
+}
+
 }  // namespace
 
 void pp_report_error(std::string_view message) {
@@ -54,11 +62,6 @@ void pp_report_error(std::string_view message) {
   std::fprintf(stderr, "%s:%d:%.*s\n", file.c_str(), pp_line,
                static_cast<int>(message.size()), message.data());
   std::exit(kStatusError);
-}
-
-void pp_scanner_failure(const char* message) {
-  std::fprintf(stderr, "%s\n", message);
-  std::exit(kStatusScannerFailure);
 }
 
 void put_text(std::string_view text) {
@@ -71,6 +74,10 @@ void put_format(const char* format, int value) {
 }
 
 int pp_main(int argc, char** argv) {
+  // Output past the file-size limit (ulimit -f) fails its write, which is
+  // reported (P0018), instead of ending the process without a word. velkpp
+  // writes no file of its own: nothing else is left behind by a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
   or_out_of_memory("P0013:Out of memory",
                    [] { value_buffer.reserve(kMaxDefineValueLength + 1); });
   std::optional<std::string> startup_dir = or_out_of_memory(
@@ -86,6 +93,7 @@ int pp_main(int argc, char** argv) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "-h") == 0) {
       put_text(kUsage);
+      check_output_written();
       return 0;
     }
     if (std::strcmp(arg, "-nest_comment") == 0) {
@@ -114,10 +122,7 @@ int pp_main(int argc, char** argv) {
   pp_lex();
 
   put_text("\n");
-  // Output that could not be written must not pass for a finished run.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    pp_report_error("P0018:Could not write the output");
-  }
+  check_output_written();
   release_inputs();
   release_scanner();
   return 0;

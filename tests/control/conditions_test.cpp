@@ -181,6 +181,37 @@ TEST_F(conditions, generate_loop_lowers_one_copy_per_round) {
   EXPECT_EQ(messages(), "");
 }
 
+// A generate loop's rounds are work of the run: a loop that just fits the
+// bound runs every round; a step more, and passing the bound anywhere in the
+// loop is reported at the loop's line and ends the run.
+TEST_F(conditions, generate_rounds_count_in_the_work_of_the_run) {
+  auto counting_loop = [this](const std::string& suffix, symbol_entry*& last) {
+    symbol_entry* i = local(("i" + suffix).c_str(), SYM_INTEGER);
+    last = local(("n" + suffix).c_str(), SYM_INTEGER);
+    return make_node(INTFOR, {make_node(OP_ASSIGN, {i, num(0)}), ie(LT, {i, num(4)}),
+                              make_node(OP_ASSIGN, {i, ie(OP_ADD, {i, num(1)})}), make_node(OP_ASSIGN, {last, i})});
+  };
+  symbol_entry* n = nullptr;
+  lower_stmt(counting_loop("1", n), const_one);
+  int64_t loop_steps = work_done();
+  EXPECT_GT(loop_steps, 4);
+  EXPECT_EQ(n->depth, 3);
+
+  reset_work();
+  add_work(work_bound() - loop_steps);
+  lower_stmt(counting_loop("2", n), const_one);
+  EXPECT_EQ(n->depth, 3);
+  EXPECT_EQ(messages(), "");
+
+  reset_work();
+  add_work(work_bound() - loop_steps + 1);
+  cur_line = 40;
+  tree_node* loop = counting_loop("3", n);
+  cur_line = 1;
+  DIES_WITH({ lower_stmt(loop, const_one); elaborate_expr(n, const_one, nullptr); },
+            "top.velk:40:AA145:Generate loop too long \\(more than 2097152 steps\\)");
+}
+
 TEST_F(conditions, a_generate_loop_that_never_ends_is_an_error) {
   cur_line = 30;
   tree_node* loop = make_node(INTFOR, {nullptr, num(1), nullptr, nullptr});

@@ -59,6 +59,39 @@ TEST_F(constant_eval, division_by_zero_reports_once_and_gives_minus_one) {
   EXPECT_EQ(error_flag, 1);
 }
 
+// Each divisor is evaluated once: divisions nested 60 deep (about 2^60
+// evaluations when every level read its divisor twice) give their value at
+// once, and a fault deep inside is reported once.
+TEST_F(constant_eval, nested_divisions_evaluate_each_divisor_once) {
+  constexpr int depth = 60;
+  tree_node* ints = num(3);
+  tree_node* reals = real_literal("3.0");
+  for (int i = 0; i < depth; ++i) {
+    ints = ie(OP_DIV, {num(9), ints});  // 9 / 3 = 3, 9 / (9 / 3) = 3 ...
+    reals = re(OP_DIV, {real_literal("9.0"), reals});
+  }
+  EXPECT_EQ(eval_int(ints), 3);
+  EXPECT_EQ(eval_real(reals), 3.0);
+  EXPECT_EQ(messages(), "");
+
+  tree_node* faulty = ie(OP_DIV, {num(1), num(0)});
+  for (int i = 0; i < depth; ++i) faulty = ie(OP_DIV, {num(1), faulty});
+  near_text.clear();
+  EXPECT_EQ(eval_int(faulty), -1);  // the error value, then 1 / -1 at every level
+  EXPECT_EQ(messages(), "top.velk:1:AA103:Divided by zero near ()\n");
+}
+
+// A result check after a division names the divisor's last function, as
+// when the divisor was read again after the dividend.
+TEST_F(constant_eval, a_real_division_names_its_divisor_last) {
+  tree_node* huge = re(EXP, {real_literal("1000.0")});
+  EXPECT_TRUE(std::isinf(eval_real(re(OP_DIV, {huge, re(SQRT, {real_literal("4.0")})}))));
+  EXPECT_EQ(messages(), "top.velk:1:AA104:Nan or infinit result near (_exp)\n"
+                        "top.velk:1:AA104:Nan or infinit result near (_sqrt)\n");
+  EXPECT_TRUE(std::isinf(eval_real(re(OP_DIV, {huge, real_literal("0.5")}))));
+  EXPECT_EQ(near_text, "_exp");
+}
+
 TEST_F(constant_eval, the_error_value_takes_part_in_the_enclosing_expression) {
   // (7 / 0) gives -1; 10 / -1 is -10.
   EXPECT_EQ(eval_int(ie(OP_DIV, {num(10), ie(OP_DIV, {num(7), num(0)})})), -10);

@@ -16,6 +16,7 @@
 #include "core/tokens.h"
 #include "core/tree.h"
 #include "core/widths.h"
+#include "core/work_bound.h"
 #include "writers/writers.h"
 
 class database_test : public ::testing::Test {
@@ -33,6 +34,7 @@ class database_test : public ::testing::Test {
     cur_line = 1;
     cur_file = intern_file_name("top.velk");
     near_text.clear();
+    reset_work();
     local_symbols = nullptr;
     module_terminals = nullptr;
     toplevel_symbols = nullptr;

@@ -1,7 +1,11 @@
 // Literal constructors: digit texts, the decimal conversion and its widths,
 // integer saturation, resizing and IEEE bit patterns.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "database_fixture.h"
 
@@ -62,6 +66,97 @@ TEST_F(literals, decimal_conversion_is_exact_beyond_64_bits) {
   ASSERT_NE(one, std::string::npos);
   EXPECT_EQ(text.substr(one), "1" + std::string(70, '0'));
   EXPECT_LE(text.size(), 4u * 22u);
+}
+
+// The digit-by-digit rule itself: multiply the binary text by ten (1010)
+// and add the next digit's four characters, keeping every leading zero.
+std::string decimal_by_the_rule(const std::string& digits) {
+  auto add = [](std::string& a, const std::string& b) {
+    if (a.size() < b.size()) a.insert(0, b.size() - a.size(), '0');
+    int carry = 0;
+    std::size_t i = a.size();
+    for (std::size_t j = b.size(); j > 0 || (i > 0 && carry);) {
+      --i;
+      int sum = (a[i] - '0') + (j > 0 ? b[--j] - '0' : 0) + carry;
+      a[i] = static_cast<char>('0' + (sum & 1));
+      carry = sum >> 1;
+    }
+    if (carry) a.insert(0, 1, '1');
+  };
+  static const char* nibbles[10] = {"0000", "0001", "0010", "0011", "0100",
+                                    "0101", "0110", "0111", "1000", "1001"};
+  std::string result = nibbles[digits[0] - '0'];
+  for (std::size_t k = 1; k < digits.size(); ++k) {
+    const std::string source = result;
+    result.clear();
+    for (char f : std::string("1010")) {
+      result.push_back('0');
+      if (f == '1') add(result, source);
+    }
+    add(result, nibbles[digits[k] - '0']);
+  }
+  return result;
+}
+
+// The conversion gives the rule's text, leading zeros and all, for digit
+// strings of every shape: short and long (past the runs converted whole, so
+// that the halves and their products are used), with leading zeros, runs
+// of nines and of zeros.
+TEST_F(literals, decimal_conversion_gives_the_digit_by_digit_text) {
+  std::vector<std::string> inputs = {"0", "00", "000000", "7", "8", "0008", "09", "999999999", "1000000000",
+                                     "4294967296", "18446744073709551616", std::string(300, '9'),
+                                     "1" + std::string(700, '0'), std::string(40, '0') + "123456789"};
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (std::size_t length : {2u, 5u, 19u, 20u, 41u, 287u, 288u, 289u, 577u, 1500u, 2400u}) {
+    std::string digits;
+    for (std::size_t i = 0; i < length; ++i) digits.push_back(static_cast<char>('0' + (next() >> 16) % 10));
+    inputs.push_back(digits);
+  }
+  for (const std::string& digits : inputs)
+    EXPECT_EQ(text_of(bits_from_decimal(digits.c_str())), decimal_by_the_rule(digits)) << digits.substr(0, 40);
+}
+
+// The decimal digits of 2^n, made by squaring in base 10^9.
+std::string decimal_power_of_two(int n) {
+  using number = std::vector<uint64_t>;  // base 10^9, least significant first
+  constexpr uint64_t base = 1000000000;
+  auto multiply = [](const number& a, const number& b) {
+    number r(a.size() + b.size(), 0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      uint64_t carry = 0;
+      for (std::size_t j = 0; j < b.size() || carry; ++j) {
+        uint64_t t = r[i + j] + carry + (j < b.size() ? a[i] * b[j] : 0);
+        r[i + j] = t % base;
+        carry = t / base;
+      }
+    }
+    while (r.size() > 1 && r.back() == 0) r.pop_back();
+    return r;
+  };
+  number result{1}, square{2};
+  for (; n > 0; n >>= 1, square = multiply(square, square))
+    if (n & 1) result = multiply(result, square);
+  std::string text = std::to_string(result.back());
+  for (std::size_t i = result.size() - 1; i-- > 0;) {
+    std::string limb = std::to_string(result[i]);
+    text += std::string(9 - limb.size(), '0') + limb;
+  }
+  return text;
+}
+
+// Thirty thousand digits convert at once (the digit-by-digit rule takes
+// seconds): 2^100000 is a one and 100000 zeros, in a text as wide as the
+// rule makes it.
+TEST_F(literals, a_long_decimal_literal_converts_exactly) {
+  constexpr int exponent = 100000;
+  std::string digits = decimal_power_of_two(exponent);
+  ASSERT_GT(digits.size(), 30000u);
+  std::string text = text_of(bits_from_decimal(digits.c_str()));
+  std::size_t width = std::max<std::size_t>(exponent + 1, 3 * digits.size() + 1);
+  ASSERT_EQ(text.size(), width);
+  EXPECT_EQ(text.find('1'), width - exponent - 1);
+  EXPECT_EQ(text.find('1', width - exponent), std::string::npos);
 }
 
 TEST_F(literals, int_literal_saturates_at_the_32_bit_range) {

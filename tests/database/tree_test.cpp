@@ -9,13 +9,22 @@ namespace {
 
 using trees = database_test;
 
-TEST_F(trees, make_node_folds_logic_operators_against_the_shared_constants) {
+// Verilog widens both operands of & | ^ ~ to the width of the expression
+// and its destination: a fold stands only where the folded tree keeps the
+// width and, widened, the value. x is one bit, w eight, u a signal whose
+// width is not known yet (as while the source is read).
+TEST_F(trees, make_node_folds_only_where_width_and_value_stay) {
   make_node(NOP, {});  // makes const_one and const_zero
   ASSERT_NE(const_one, nullptr);
   EXPECT_EQ(text_of(const_one), "1");
   EXPECT_EQ(text_of(const_zero), "0");
 
   tree_node* x = local("x");
+  tree_node* w = local("w", SYM_WIRE, 8);
+  tree_node* u = local("u", SYM_WIRE, 0);
+  tree_node* one = bits("1");   // a 1 the source wrote
+  tree_node* zero = bits("0");
+  tree_node* kept = nullptr;    // the node is built as it stands
   struct fold_case {
     const char* what;
     int opcode;
@@ -23,43 +32,75 @@ TEST_F(trees, make_node_folds_logic_operators_against_the_shared_constants) {
     tree_node* expected;
   };
   const fold_case cases[] = {
-      {"x & 1", ANDOP, {x, const_one}, x},
-      {"1 & x", ANDOP, {bits("1"), x}, x},
-      {"0 & x", ANDOP, {const_zero, x}, const_zero},
-      {"x & 0", ANDOP, {x, bits("0")}, const_zero},
-      {"x & x", ANDOP, {x, x}, x},
-      {"fresh 1 | x", OROP, {bits("1"), x}, const_one},
       {"0 | x", OROP, {const_zero, x}, x},
-      {"x | 0", OROP, {x, const_zero}, x},
+      {"x | 0", OROP, {x, zero}, x},
+      {"0 | w: w keeps its width", OROP, {const_zero, w}, w},
+      {"w | 0", OROP, {w, zero}, w},
+      {"u | 0: a signal has a width", OROP, {u, zero}, u},
+      {"0 | 5: an integer has none", OROP, {const_zero, num(5)}, kept},
       {"x | 1", OROP, {x, const_one}, const_one},
+      {"written 1 | x: that 1", OROP, {one, x}, one},
+      {"w | 1 keeps w's upper bits", OROP, {w, const_one}, kept},
+      {"1 | w", OROP, {const_one, w}, kept},
+      {"u | 1: u's width is not known", OROP, {u, one}, kept},
+      {"(x == w) | 1", OROP, {op(EQ, {x, w, nullptr}), one}, one},
+      {"w[2] | 1", OROP, {op(OP_SELECT, {w, num(2), nullptr}), one}, one},
+      {"w[3:0] | 1", OROP, {op(OP_SELECT, {w, num(3), num(0)}), one}, kept},
       {"x | x", OROP, {x, x}, x},
-      {"x | x with a null third operand", OROP, {x, x, nullptr}, x},
+      {"w | w with a null third operand", OROP, {w, w, nullptr}, w},
+      {"x & 1", ANDOP, {x, const_one}, x},
+      {"1 & x", ANDOP, {one, x}, x},
+      {"w & 1 is w's bit 0", ANDOP, {w, one}, kept},
+      {"1 & w", ANDOP, {const_one, w}, kept},
+      {"1 & 3", ANDOP, {const_one, num(3)}, kept},
+      {"0 & x", ANDOP, {const_zero, x}, const_zero},
+      {"x & written 0: that 0", ANDOP, {x, zero}, zero},
+      {"w & 0 is eight bits wide", ANDOP, {w, const_zero}, kept},
+      {"{x, x} & 0", ANDOP, {op(CONCAT, {x, x}), zero}, kept},
+      {"w & w", ANDOP, {w, w}, w},
       {"0 ^ x", XOROP, {const_zero, x}, x},
-      {"x ^ 0", XOROP, {x, bits("0")}, x},
-      {"1 ^ 1", XOROP, {const_one, const_one}, const_zero},
-      {"~1", NOTOP, {bits("1")}, const_zero},
-      {"~0", NOTOP, {const_zero}, const_one},
+      {"w ^ 0", XOROP, {w, zero}, w},
+      {"x ^ 1 is not ~x", XOROP, {x, const_one}, kept},
+      {"1 ^ w", XOROP, {one, w}, kept},
+      {"true ^ true", XOROP, {const_one, const_one}, const_zero},
+      {"x ^ x", XOROP, {x, x}, kept},
+      {"~true", NOTOP, {const_one}, const_zero},
+      {"~false", NOTOP, {const_zero}, const_one},
+      {"~ of a written 1 is widened first", NOTOP, {one}, kept},
       {"~~x", NOTOP, {op(NOTOP, {x})}, x},
+      {"~~w", NOTOP, {op(NOTOP, {w})}, w},
   };
-  for (const fold_case& c : cases)
-    EXPECT_EQ(make_node(c.opcode, static_cast<int>(c.operands.size()), c.operands.data()), c.expected) << c.what;
+  for (const fold_case& c : cases) {
+    tree_node* result = make_node(c.opcode, static_cast<int>(c.operands.size()), c.operands.data());
+    if (c.expected) {
+      EXPECT_EQ(result, c.expected) << c.what;
+    } else {
+      ASSERT_TRUE(is_opcode(result, c.opcode)) << c.what;
+      EXPECT_EQ(as_op(result)->count, static_cast<int>(c.operands.size())) << c.what;
+    }
+  }
+  // Two written ones give a written zero, which stays a value.
+  tree_node* both = make_node(XOROP, {one, bits("1")});
+  EXPECT_EQ(text_of(both), "0");
+  EXPECT_NE(both, const_zero);
+  EXPECT_EQ(messages(), "");
 }
 
 // A copy whose operands were replaced folds again by the same rules.
 TEST_F(trees, resimplify_folds_an_operator_built_without_folding) {
   make_node(NOP, {});
   tree_node* x = local("x");
+  tree_node* w = local("w", SYM_WIRE, 8);
   auto raw = [](int opcode, std::vector<tree_node*> operands) {
     op_node* n = as_op(make_node(OP_PAIR, static_cast<int>(operands.size()), operands.data()));
     n->opcode = opcode;
     return static_cast<tree_node*>(n);
   };
   EXPECT_EQ(resimplify(raw(ANDOP, {bits("1"), x})), x);
-  EXPECT_EQ(resimplify(raw(OROP, {x, bits("1")})), const_one);
+  EXPECT_EQ(resimplify(raw(OROP, {w, bits("0")})), w);
   EXPECT_EQ(resimplify(raw(NOTOP, {raw(NOTOP, {x})})), x);
-  tree_node* inverted = resimplify(raw(XOROP, {x, bits("1")}));
-  ASSERT_TRUE(is_opcode(inverted, NOTOP));
-  EXPECT_EQ(operand(inverted, 0), x);
+  tree_node* wide = raw(OROP, {w, bits("1")});
+  EXPECT_EQ(resimplify(wide), wide);
   tree_node* kept = raw(ANDOP, {x, local("y")});
   EXPECT_EQ(resimplify(kept), kept);
   EXPECT_EQ(resimplify(x), x);
@@ -69,13 +110,6 @@ TEST_F(trees, resimplify_folds_an_operator_built_without_folding) {
 TEST_F(trees, make_node_keeps_what_does_not_fold) {
   tree_node* x = local("x");
   tree_node* y = local("y");
-
-  tree_node* xor_same = op(XOROP, {x, x});
-  EXPECT_TRUE(is_opcode(xor_same, XOROP));
-
-  tree_node* one_xor = op(XOROP, {const_one, x});
-  ASSERT_TRUE(is_opcode(one_xor, NOTOP));
-  EXPECT_EQ(operand(one_xor, 0), x);
 
   tree_node* wide_one = bits("01");  // two characters: not the constant 1
   EXPECT_TRUE(is_opcode(op(ANDOP, {wide_one, x}), ANDOP));

@@ -49,18 +49,22 @@ const driver_case driver_cases[] = {
     {"BareFileNameIsUnknownOption", {"design.velk"}, 1, ":1:AA113:unknown option near (design.velk)\n", ""},
     {"ValueOptionLastIsUnknown", {"-o"}, 1, ":1:AA113:unknown option near (-o)\n", ""},
     {"OptionsAreCaseSensitive", {"-SPLIT"}, 1, ":1:AA113:unknown option near (-SPLIT)\n", ""},
-    {"UndFirstCharacterCounts", {"-und", "xyz"}, 0, version_lines, ""},
     {"UndUpperCase", {"-und", "Z"}, 0, version_lines, ""},
+    // Bad values are refused as the options are read: before the version
+    // line, and before anything is compiled or written.
+    {"UndLongerValue", {"-und", "xyz"}, 1, ":1:AA035:not allowed undriven option near (xyz)\n", ""},
+    {"EmptyOutputName", {"-o", ""}, 1, ":1:AA152:-o value is empty near ()\n", ""},
+    {"EmptySplitDirectory", {"-split", "-o", ""}, 1, ":1:AA152:-o value is empty near ()\n", ""},
     {"UndBadValue", {"-und", "2"}, 1, ":1:AA035:not allowed undriven option near (2)\n", ""},
     {"UndEmptyValue", {"-und", ""}, 1, ":1:AA035:not allowed undriven option near ()\n", ""},
     {"VerisimWithoutTarget", {"-verisim"}, 1,
      version_lines + ":1:AA079:Simulation target name is required near ()\n", verilog_preamble},
     {"VerisimUnknownTarget", {"-verisim", "-target", "nomodule"}, 1,
-     version_lines + ":1:AA079:Simulation target name is required near ()\n", verilog_preamble},
+     version_lines + ":1:MG086:Simulation target nomodule is not defined near ()\n", verilog_preamble},
     {"VerisimSplitHasNoPreamble", {"-verisim", "-split"}, 1,
      version_lines + ":1:AA079:Simulation target name is required near ()\n", ""},
     {"DefaultNettype", {"-verisim2", "-default_nettype", "wire", "-target", "t"}, 1,
-     version_lines + ":1:AA079:Simulation target name is required near ()\n",
+     version_lines + ":1:MG086:Simulation target t is not defined near ()\n",
      "\n`timescale\t1ns / 1ns\n`default_nettype wire\n\n"},
     {"MissingInputFile", {"-f", "/nonexistent/x.velk"}, 1, ":1:AA031:File open error near (/nonexistent/x.velk)\n", ""},
     {"UnwritableInfoFile", {"-info", "/nonexistent/dir/info.txt"}, 1,
@@ -71,6 +75,94 @@ const driver_case driver_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DriverRuns, ::testing::ValuesIn(driver_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct name_case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;  // "" when the names are taken
+};
+
+void PrintTo(const name_case& c, std::ostream* os) { *os << c.name; }
+
+// Names the options put into the text are names the output can hold, and
+// the check comes before anything is written.
+const name_case name_cases[] = {
+    {"EmptyClock", {"-clock_name", ""}, "AA150:-clock_name value is not a name near ()"},
+    {"BlankInReset", {"-reset_name", "a b"}, "AA150:-reset_name value is not a name near (a b)"},
+    {"DigitFirst", {"-clock_name", "1x"}, "AA150:-clock_name value is not a name near (1x)"},
+    {"TextAfterANewline", {"-test_bench", "tb;\nendmodule"}, "AA150:-test_bench value is not a name near (tb;\\nendmodule)"},
+    {"GeneratedNameForm", {"-reset_name", "_rst"}, "AA150:-reset_name value is not a name near (_rst)"},
+    {"Target", {"-verisim", "-target", "t(x)"}, "AA150:-target value is not a name near (t(x))"},
+    {"NetType", {"-verisim2", "-default_nettype", "wire\nmodule"}, "AA151:-default_nettype value is not a net type near (wire\\nmodule)"},
+    {"VerilogKeywordEvenUnderPrefix", {"-p", "-reset_name", "always"}, "L8003:VerilogHDL reserved word near (always)"},
+    {"VhdlKeywordInAnyCase", {"-vhdl", "-clock_name", "Process"}, "L8016:VHDL reserved word near (Process)"},
+    {"SystemCKeywordEvenUnderPrefix", {"-systemc", "-p", "-clock_name", "class"}, "L8017:SystemC(C++) reserved word near (class)"},
+    {"BenchNameInVerilogBench", {"-vhdl", "-verisim", "-test_bench", "module"}, "L8003:VerilogHDL reserved word near (module)"},
+    {"ClockOfSystemCBench", {"-vhdl", "-scsim", "-clock_name", "int"}, "L8017:SystemC(C++) reserved word near (int)"},
+    // VHDL writes a reserved word as an extended identifier; without -p it is
+    // refused as in a source. Words of other languages are names.
+    {"VhdlKeywordUnderPrefix", {"-vhdl", "-p", "-clock_name", "process"}, ""},
+    {"OtherLanguagesWords", {"-vhdl", "-clock_name", "always", "-reset_name", "class"}, ""},
+    {"PlainNames", {"-verisim2", "-target", "t", "-clock_name", "Clk_2", "-reset_name", "rst", "-test_bench", "bench", "-default_nettype", "wire"}, ""},
+};
+
+class OptionNames : public ::testing::TestWithParam<name_case> {};
+
+TEST_P(OptionNames, RefusedBeforeAnythingIsWritten) {
+  const name_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/t.velk", "declare t { input a; output y; }\nmodule t {\n  reg r;\n  r := a;\n  y = r;\n}\n");
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"-f", "t.velk", "-o", "out.txt"});
+  run_result r = velkc(args, "", dir);
+  if (c.message.empty()) {
+    EXPECT_EQ(r.status, 0) << r.err;
+  } else {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "t.velk:1:" + c.message + "\n");
+    struct stat st;
+    EXPECT_NE(::stat((dir + "/out.txt").c_str(), &st), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionNames, ::testing::ValuesIn(name_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A message the -info file cannot take fails the run, and says so on
+// standard error, where the messages go from then on.
+TEST(Driver, InfoFileThatCannotBeWrittenFailsTheRun) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/good.velk", "declare t { input a; output y; }\nmodule t {\n  y = a;\n}\n");
+  write_file(dir + "/bad.velk", "declare t { input a; output y; }\nmodule t {\n  y = nosuch;\n}\n");
+  write_file(dir + "/out.v", "older");
+
+  run_result good = velkc({"-f", "good.velk", "-info", "/dev/full", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(good.status, 1);
+  EXPECT_NE(good.err.find("AA153:Info file write error near (/dev/full)\n"), std::string::npos) << good.err;
+  EXPECT_EQ(read_file(dir + "/out.v"), "older");  // a failed run leaves its files
+
+  run_result bad = velkc({"-f", "bad.velk", "-info", "/dev/full"}, "", dir);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("AA153:Info file write error near (/dev/full)\n"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("bad.velk:3:L8008:Undefined symbol near (nosuch)\n"), std::string::npos) << bad.err;
+
+  run_result help = velkc({"-info", "/dev/full", "-v"});
+  EXPECT_EQ(help.status, 1);
+  EXPECT_EQ(help.err, ":1:AA153:Info file write error near (/dev/full)\n");
+}
+
+// A later -info overrides an earlier one, which is neither made nor emptied.
+TEST(Driver, OnlyTheLastInfoFileIsOpened) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/first.txt", "kept");
+  run_result r = velkc({"-info", "first.txt", "-info", "second.txt", "-info", "third.txt"}, "", dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(dir + "/first.txt"), "kept");
+  struct stat st;
+  EXPECT_NE(::stat((dir + "/second.txt").c_str(), &st), 0);
+  EXPECT_EQ(read_file(dir + "/third.txt"), version_lines);
+}
 
 TEST(Driver, HelpTextMatchesGoldenAndIgnoresLaterArguments) {
   run_result r = velkc({"-v", "-no-such-option", "x"});

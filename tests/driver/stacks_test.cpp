@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/diagnostics.h"
+#include "core/limits.h"
 #include "core/tree.h"
 
 namespace {
@@ -101,6 +102,33 @@ TEST(Reporters, FatalFlagEndsRunAtNextError) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(1), "AA999:now it ends");
+}
+
+// A long token is named by its first characters: a name of megabytes was
+// printed whole in every message about it. A cut never splits a UTF-8
+// character, and the near text stays one line.
+TEST(Reporters, NearTextIsCutToABoundedLength) {
+  const std::string bound(max_near_text_length, 'x');
+  const struct {
+    std::string near;
+    std::string printed;
+  } cases[] = {
+      {bound, bound},
+      {bound + "y", bound + near_text_cut_mark},
+      {std::string(100 * max_near_text_length, 'z'), std::string(max_near_text_length, 'z') + near_text_cut_mark},
+      // A two-byte character across the bound is left out whole.
+      {bound.substr(1) + "\xC3\xA9", bound.substr(1) + near_text_cut_mark},
+      {"a\nb" + bound, "a\\nb" + bound.substr(0, max_near_text_length - 3) + near_text_cut_mark},
+  };
+  cur_file = "f";
+  cur_line = 2;
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    near_text = c.near;
+    report_warning("LW015:Override Global Attribute");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "f:2:LW015:Override Global Attribute near (" + c.printed + ")\n");
+  }
+  near_text.clear();
 }
 
 TEST(Reporters, LongMessagesAreNotCut) {

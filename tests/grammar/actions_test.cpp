@@ -105,14 +105,25 @@ TEST_F(GrammarActions, SflModuleWithoutDeclareKeepsTheScannersClockAndReset) {
   // The SFL scanner makes the clock and reset at the circuit keyword.
   toplevel_flag = 0;
   make_clock_reset();
-  tree_node* facilities = op(OP_SEQ, {nullptr, op(INPUT, {nullptr})});
+  // The body: input, reg, output (a chain whose head holds the first).
+  tree_node* input = op(INPUT, {nullptr});
+  tree_node* output = op(OUTPUT, {nullptr});
+  tree_node* facilities =
+      op(OP_SEQ, {op(OP_SEQ, {op(OP_SEQ, {nullptr, output}), op(REG, {nullptr})}), input});
   action_result r = act_module_definition(CIRCUIT, token_value::of_symbol(m),
                                           {nullptr, facilities, nullptr, nullptr, nullptr, nullptr});
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(as_op(*r)->count, 7);
   EXPECT_EQ(messages(), "") << "no second clock or reset";
   ASSERT_TRUE(is_opcode(m->declaration, OP_PAIR));
-  EXPECT_EQ(operand(m->declaration, 0), facilities);
+  // Its port list: the terminal statements shaped as a declare block's (the
+  // head holds the last), so that every writer reads them in text order.
+  tree_node* ports = operand(m->declaration, 0);
+  ASSERT_TRUE(is_opcode(ports, OP_SEQ));
+  EXPECT_EQ(operand(ports, 1), output);
+  ASSERT_TRUE(is_opcode(operand(ports, 0), OP_SEQ));
+  EXPECT_EQ(operand(operand(ports, 0), 1), input);
+  EXPECT_EQ(operand(operand(ports, 0), 0), nullptr);
   EXPECT_EQ(m->value, local_symbols);
   // A later definition keeps the first declaration.
   tree_node* first = m->declaration;

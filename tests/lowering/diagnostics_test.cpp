@@ -127,6 +127,66 @@ const diagnostics_case ranges[] = {
      "t.velk:6:AA130:register needs a clock, but the module has no clock input near (r)\n"},
 };
 
+// Bit indices are the declared ones (the table of index cases is in
+// elaboration_test.cpp): end to end, an index below the range is refused at
+// the select's file and line in Velk and SFL, and the bounds themselves are
+// bits of the signal.
+struct select_case {
+  bool sfl;
+  const char* select;
+  int width;  // of the select
+};
+
+std::string select_source(bool sfl, const std::string& body_lines, const std::string& outputs) {
+  if (sfl) {
+    return "declare top {\n  input a<8>;\n" + outputs + "}\ncircuit top {\n  input a<8>;\n" + outputs + body_lines +
+           "}\n";
+  }
+  return "declare top {\n  input a[8], x[11:4];\n" + outputs + "}\nmodule top {\n" + body_lines + "}\n";
+}
+
+std::string select_output(const select_case& c, int i) {
+  const std::string width = std::to_string(c.width);
+  return "  output y" + std::to_string(i) + (c.sfl ? "<" + width + ">" : "[" + width + "]") + ";\n";
+}
+
+run_result compile_selects(bool sfl, const std::string& source) {
+  std::string dir = make_temp_dir();
+  const char* file = sfl ? "t.sfl" : "t.velk";
+  write_file(dir + "/" + file, source);
+  return run_program({VELKC_PATH, sfl ? "-sfl" : "-dump", "-dump", "-f", file}, "", dir);
+}
+
+TEST(SelectRanges, IndicesBelowTheDeclaredBitsAreRefusedAtTheirLine) {
+  const select_case refused[] = {{false, "a[-1:-8]", 8}, {false, "x[3:0]", 4}, {true, "a<-1:-8>", 8}};
+  for (const select_case& c : refused) {
+    run_result r = compile_selects(c.sfl, select_source(c.sfl, "  y0 = " + std::string(c.select) + ";\n",
+                                                        select_output(c, 0)));
+    const std::string at = c.sfl ? "t.sfl:8:AA099:index exceed near (" : "t.velk:6:AA099:index exceed near (";
+    EXPECT_NE(r.err.find(at), std::string::npos) << c.select << "\n" << r.err;
+    EXPECT_EQ(r.status, 1) << c.select;
+  }
+
+  const select_case accepted[] = {
+      {false, "a[7]", 1}, {false, "a[0]", 1}, {false, "a[7:0]", 8}, {false, "x[11:4]", 8},
+      {false, "x[4]", 1}, {false, "x[11]", 1}, {true, "a<7>", 1},   {true, "a<0>", 1},
+      {true, "a<7:0>", 8},
+  };
+  for (bool sfl : {false, true}) {
+    std::string lines, outputs;
+    int i = 0;
+    for (const select_case& c : accepted) {
+      if (c.sfl != sfl) continue;
+      lines += "  y" + std::to_string(i) + " = " + c.select + ";\n";
+      outputs += select_output(c, i);
+      ++i;
+    }
+    run_result r = compile_selects(sfl, select_source(sfl, lines, outputs));
+    EXPECT_EQ(r.err.find("AA099"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Conflicts, LoweringDiagnostics, ::testing::ValuesIn(conflicts),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Widths, LoweringDiagnostics, ::testing::ValuesIn(widths),

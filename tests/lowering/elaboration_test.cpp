@@ -1,5 +1,7 @@
 // Expression elaboration: references (memory reads, casts, instance
 // elements, replications, variables) and the rewriting of operators.
+#include <optional>
+
 #include "lowering_fixture.h"
 
 namespace {
@@ -30,8 +32,7 @@ TEST_F(elaboration, copies_with_constants_in_place_fold_again) {
   EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
   i->depth = 0;
   EXPECT_EQ(elaborate_expr(e, const_one, nullptr), g);
-  i->depth = 1;
-  EXPECT_EQ(elaborate_expr(op(NOTOP, {op(XOROP, {g, i})}), const_one, nullptr), g);
+  EXPECT_EQ(elaborate_expr(op(NOTOP, {op(NOTOP, {op(XOROP, {g, i})})}), const_one, nullptr), g);
   EXPECT_EQ(messages(), "");
 }
 
@@ -150,6 +151,35 @@ TEST_F(elaboration, additions_in_a_concatenation_get_their_own_net) {
   EXPECT_EQ(show(terms(find_symbol(net(n).c_str()))[0].value), "OP_ADD(x,y,-)");
 }
 
+// Elaborated nodes are work of the run: an expression that just fits the
+// bound is elaborated; a step more ends the run, reported at the
+// expression's line. A replication past the bound is refused before a copy
+// of its value is made.
+TEST_F(elaboration, elaborated_nodes_count_in_the_work_of_the_run) {
+  symbol_entry* x = local("x", SYM_INPUT, 8);
+  cur_line = 7;
+  tree_node* e = op(OP_ADD, {x, op(OP_SUB, {x, op(RSHIFT, {x, num(1)}), nullptr}), nullptr});
+  cur_line = 1;
+  elab(e, 8);
+  int64_t steps = work_done();
+  EXPECT_GE(steps, 6);
+
+  reset_work();
+  add_work(work_bound() - steps);
+  EXPECT_TRUE(is_opcode(elab(e, 8), OP_ADD));
+  EXPECT_EQ(messages(), "");
+
+  reset_work();
+  add_work(work_bound() - steps + 1);
+  DIES_WITH({ elab(e, 8); elab(x); }, "top.velk:7:AA144:Expression too large to elaborate \\(more than 2097152 steps\\)");
+
+  reset_work();
+  symbol_entry* b = local("b", SYM_INPUT, 1);
+  cur_line = 9;
+  tree_node* copies = op(REP, {num(3000000), b});
+  DIES_WITH({ elab(copies); elab(x); }, "top.velk:9:AA144:Expression too large to elaborate");
+}
+
 TEST_F(elaboration, elaborating_after_an_error_ends_the_run) {
   error_flag = 1;
   EXPECT_EXIT(elab(num(1)), ::testing::ExitedWithCode(1), "");
@@ -223,8 +253,15 @@ TEST_F(elaboration, selects) {
   symbol_entry* x = local("x", SYM_INPUT, 8);
   symbol_entry* b = local("b", SYM_INPUT, 4);
   b->lsb = 4;
+  // An ascending range is one flat concatenation of its bits, the first
+  // most significant: its depth does not grow with the range.
   EXPECT_EQ(show(elab(op(OP_SELECT, {x, num(0), num(3)}))),
-            "CONCAT(CONCAT(CONCAT(OP_SELECT(x,0,-),OP_SELECT(x,1,-)),OP_SELECT(x,2,-)),OP_SELECT(x,3,-))");
+            "CONCAT(OP_LIST(OP_LIST(OP_LIST(OP_LIST(-,OP_SELECT(x,3,-)),OP_SELECT(x,2,-)),OP_SELECT(x,1,-)),"
+            "OP_SELECT(x,0,-)))");
+  symbol_entry* wide = local("wide", SYM_INPUT, 20000);
+  tree_node* reversed = elab(op(OP_SELECT, {wide, num(0), num(19999)}));
+  EXPECT_EQ(expr_width(reversed), 20000);
+  EXPECT_EQ(deeper_than(reversed, 2), nullptr);
   EXPECT_EQ(show(elab(op(OP_SELECT, {b, num(7), num(4)}))), "OP_SELECT(b,7,4)");
   EXPECT_EQ(messages(), "");
   cur_line = 5;
@@ -232,20 +269,32 @@ TEST_F(elaboration, selects) {
   EXPECT_EQ(messages(), "top.velk:5:AA099:index exceed near (x)\n");
 }
 
-TEST_F(elaboration, sign_extension_takes_the_top_bit_of_the_declared_range) {
+// A sign extension stays one node, which every writer prints with the top
+// bit of the declared range repeated in front (b[7] for b[7:4]): a part per
+// copied bit would be millions of parts for a wide one. An operand that is
+// no symbol, constant or select gets a net of its own.
+TEST_F(elaboration, sign_extension_stays_one_node) {
   symbol_entry* x = local("x", SYM_INPUT, 4);
   symbol_entry* b = local("b", SYM_INPUT, 4);
   b->lsb = 4;
   tree_node* r = elab(op(SEXT, {num(8), x}));
-  EXPECT_EQ(show(r), "CONCAT(CONCAT(OP_LIST(OP_LIST(OP_LIST(OP_LIST(-,OP_SELECT(x,3,-)),OP_SELECT(x,3,-)),"
-                     "OP_SELECT(x,3,-)),OP_SELECT(x,3,-))),x)");
+  EXPECT_EQ(show(r), "SEXT(8,x)");
   EXPECT_EQ(expr_width(r), 8);
-  tree_node* rb = elab(op(SEXT, {num(6), b}));
-  EXPECT_EQ(show(rb), "CONCAT(CONCAT(OP_LIST(OP_LIST(-,OP_SELECT(b,7,-)),OP_SELECT(b,7,-))),b)");
+  EXPECT_EQ(show(elab(op(SEXT, {num(6), op(OP_SELECT, {b, num(6), num(4)})}))), "SEXT(6,OP_SELECT(b,6,4))");
+  int n = next_temp();
+  tree_node* sum = elab(op(SEXT, {num(16), op(OP_ADD, {x, b, nullptr})}));
+  EXPECT_EQ(show(sum), "SEXT(16," + net(n) + ")");
+  EXPECT_EQ(show(terms(find_symbol(net(n).c_str()))[0].value), "OP_ADD(x,b,-)");
+  tree_node* wide = elab(op(SEXT, {num(16777216), x}));
+  EXPECT_EQ(show(wide), "SEXT(16777216,x)");
   EXPECT_EQ(messages(), "");
   cur_line = 9;
   EXPECT_EQ(show(elab(op(SEXT, {num(2), x}))), "SEXT(2,x)");
   EXPECT_EQ(messages(), "top.velk:9:AW095:Smaller expansion bit than the signal near (x)\n");
+  cur_line = 10;
+  elab(op(SEXT, {num(4), x}));  // nothing to put in front
+  EXPECT_EQ(messages(), "top.velk:9:AW095:Smaller expansion bit than the signal near (x)\n"
+                        "top.velk:10:AA062:Integer must be greater than 0 near (x)\n");
 }
 
 TEST_F(elaboration, reductions) {
@@ -276,8 +325,8 @@ TEST_F(elaboration, vhdl_comparisons_and_products) {
   EXPECT_EQ(as_symbol(c)->sym_class, SYM_FUNC_SELF);
   EXPECT_EQ(show(terms(as_symbol(c))[0].guard), "EQ(a,'0011',-)");
   EXPECT_EQ(terms(as_symbol(c))[0].value, g);
-  EXPECT_EQ(show(elab(op(OP_MUL, {a, p}))), "OP_MUL(a," + net(n + 1) + ")");
-  EXPECT_EQ(show(terms(find_symbol(net(n + 1).c_str()))[0].value), "CONCAT('0',p)");
+  // A one-bit factor stays as it is: the writer widens it.
+  EXPECT_EQ(show(elab(op(OP_MUL, {a, p}))), "OP_MUL(a,p)");
   edit_options().opt_vasy = 1;
   elab(op(OP_MUL, {a, p}));
   EXPECT_NE(messages().find("AA004:vasy does not support *"), std::string::npos);
@@ -301,6 +350,38 @@ TEST_F(elaboration, conditional_values) {
   cur_line = 4;
   elab(op(IF, {c, num(3), num(5)}));
   EXPECT_NE(messages().find("top.velk:4:AA091:Cannot assume operand width"), std::string::npos);
+}
+
+// A select names the declared indices of its operand: x (8 bits) has 7 down
+// to 0, b (declared [11:4]) 11 down to 4. An index outside them, on either
+// side, is refused at the select's line; negative ones once passed unseen.
+TEST_F(elaboration, select_indices_outside_the_declared_bits_are_refused) {
+  symbol_entry* x = local("x", SYM_INPUT, 8);
+  symbol_entry* b = local("b", SYM_INPUT, 8);
+  b->lsb = 4;
+  const struct {
+    symbol_entry* operand;
+    int index;  // or msb
+    std::optional<int> lsb;
+    bool refused;
+  } cases[] = {
+      {x, 7, {}, false},  {x, 0, {}, false},  {x, 7, 0, false},   {x, 8, {}, true},   {x, -1, {}, true},
+      {x, -1, -8, true},  {x, 3, -2, true},   {x, -1, 6, true},   {x, 8, 1, true},    {b, 11, 4, false},
+      {b, 4, {}, false},  {b, 11, {}, false}, {b, 3, {}, true},   {b, 12, {}, true},  {b, 3, 0, true},
+      {b, 11, 3, true},   {b, 12, 5, true},   {b, 0, {}, true},   {b, -1, {}, true},  {x, 0, 7, false},
+      {b, 4, 11, false},  {x, -2, 3, true},   {b, 3, 11, true},
+  };
+  for (const auto& c : cases) {
+    error_flag = 0;
+    cur_line = 9;
+    const std::size_t before = messages().size();
+    elab(op(OP_SELECT, {c.operand, num(c.index), c.lsb ? num(*c.lsb) : nullptr}));
+    const std::string expected =
+        c.refused ? "top.velk:9:AA099:index exceed near (" + std::string(c.operand->name) + ")\n" : "";
+    EXPECT_EQ(messages().substr(before), expected) << c.operand->name << "[" << c.index << (c.lsb ? ":" + std::to_string(*c.lsb) : "")
+                                    << "]";
+  }
+  error_flag = 0;
 }
 
 TEST_F(elaboration, an_increment_in_an_expression_assigns_the_register) {

@@ -211,6 +211,27 @@ TEST(BadInput, LexemesThatNeverEndOnTheirLine) {
   EXPECT_EQ(pp.out, "\n#  1  \"angles.velk\"\n " + angles + "\n\n");
 }
 
+// A message names a long token by its first characters: a megabyte name
+// or string was printed whole after "near" in every message about it.
+TEST(BadInput, MessagesNameALongTokenByItsStart) {
+  std::string dir = make_temp_dir();
+  const std::string name(one_megabyte, 'x');
+  write_file(dir + "/in.velk", header + "  y = " + name + ";\n}\n");
+  run_result velk = run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(velk.status, 1);
+  const std::string start = "in.velk:3:L8008:Undefined symbol near (" + name.substr(0, 256) + "...)\n";
+  EXPECT_NE(velk.err.find(start), std::string::npos) << velk.err.substr(0, 2000);
+  EXPECT_LT(velk.err.size(), 2000u) << velk.err.substr(0, 2000);
+
+  write_file(dir + "/in.sfl", "circuit t {\n  output y<8>;\n  y = " + name + ";\n}\n");
+  run_result sfl = run_program({VELKC_PATH, "-sfl", "-f", "in.sfl", "-o", "out.v"}, "", dir);
+  EXPECT_EQ(sfl.status, 1);
+  EXPECT_NE(sfl.err.find("in.sfl:3:SE005:Undefined symbol near (" + name.substr(0, 256) + "...)\n"),
+            std::string::npos)
+      << sfl.err.substr(0, 2000);
+  EXPECT_LT(sfl.err.size(), 2000u) << sfl.err.substr(0, 2000);
+}
+
 TEST(BadInput, InputThatCannotBeRead) {
   std::string dir = make_temp_dir();
   run_result missing = run_program({VELKC_PATH, "-f", dir + "/missing.velk"});

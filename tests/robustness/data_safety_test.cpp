@@ -3,7 +3,6 @@
 // them, and no temporary, behind), the input is never an output, and sizes
 // past the compiler's limits are refused at their line before anything is
 // built for them.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,19 +27,6 @@ const std::string older = "older text of the user\n";
 bool exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The names in a directory, "." and ".." left out.
-std::set<std::string> listing(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
 }
 
 void expect_refused(const run_result& r, const std::string& near) {
@@ -61,6 +48,12 @@ TEST(DataSafety, TheInputIsNeverAnOutput) {
   // The info file too, named before or after the input.
   expect_refused(run_program({VELKC_PATH, "-f", "in.velk", "-info", "in.velk"}, "", dir), "in.velk");
   expect_refused(run_program({VELKC_PATH, "-info", "link.velk", "-f", "in.velk"}, "", dir), "link.velk");
+  // Every file named as an input, not only the one read (the last).
+  write_file(dir + "/other.velk", good);
+  expect_refused(run_program({VELKC_PATH, "-f", "in.velk", "-f", "other.velk", "-o", "in.velk"}, "", dir), "in.velk");
+  expect_refused(run_program({VELKC_PATH, "-info", "in.velk", "-f", "in.velk", "-f", "other.velk"}, "", dir),
+                 "in.velk");
+  ::unlink((dir + "/other.velk").c_str());
   // Standard input read from the file.
   expect_refused(run_program({"/bin/sh", "-c", std::string(VELKC_PATH) + " -o in.velk < in.velk"}, "", dir),
                  "in.velk");
@@ -133,10 +126,13 @@ TEST(DataSafety, AnInterruptedRunLeavesNoTrace) {
   std::string dir = make_temp_dir();
   write_file(dir + "/big.velk", large_design());
   write_file(dir + "/out.v", older);
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  // Every signal that ends the process and can be caught.
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGSEGV}) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // As a shell starts it, whatever this process ignores.
+      ::signal(signal_number, SIG_DFL);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
       ::freopen("/dev/null", "w", stderr);
       ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-o", "out.v", static_cast<char*>(nullptr));
@@ -153,10 +149,97 @@ TEST(DataSafety, AnInterruptedRunLeavesNoTrace) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(writing) << "no temporary seen";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number) << " " << status;
     EXPECT_EQ(read_file(dir + "/out.v"), older);
     EXPECT_EQ(listing(dir), (std::set<std::string>{"big.velk", "out.v"}));
   }
+}
+
+// A file-size limit (ulimit -f) makes the write fail, which fails the run
+// with a message; nothing is left of the file that did not fit.
+TEST(DataSafety, AFileSizeLimitFailsTheWrite) {
+  std::string dir = make_temp_dir();
+  std::string text = "declare t { input a[8]; output y[8]; }\nmodule t {\n";
+  constexpr int wires = 100;  // several kilobytes of text, well past the limit
+  for (int i = 0; i < wires; ++i) text += "  wire w" + std::to_string(i) + "[8];\n";
+  text += "  w0 = a;\n";
+  for (int i = 1; i < wires; ++i) text += "  w" + std::to_string(i) + " = w" + std::to_string(i - 1) + " ^ a;\n";
+  text += "  y = w" + std::to_string(wires - 1) + ";\n}\n";
+  write_file(dir + "/in.velk", text);
+  write_file(dir + "/out.v", older);
+  // 512-byte blocks: the messages on standard error still fit.
+  const std::string limit = "ulimit -f 1; exec ";
+
+  run_result compiled = run_program({"/bin/sh", "-c", limit + VELKC_PATH + " -f in.velk -o out.v"}, "", dir);
+  EXPECT_EQ(compiled.status, 1);
+  EXPECT_NE(compiled.err.find(":AA120:Output write error near (out.v)"), std::string::npos) << compiled.err;
+  EXPECT_EQ(read_file(dir + "/out.v"), older);
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"in.velk", "out.v"}));
+
+  run_result preprocessed = run_program({"/bin/sh", "-c", limit + VELKPP_PATH + " in.velk"}, "", dir);
+  EXPECT_EQ(preprocessed.status, 1);
+  EXPECT_NE(preprocessed.err.find(":P0018:Could not write the output"), std::string::npos) << preprocessed.err;
+}
+
+// A replaced file keeps its mode and group; a new one gets the mode any
+// new file of the user gets.
+TEST(DataSafety, AReplacedFileKeepsItsModeAndGroup) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", good);
+  gid_t other_group = ::getegid();
+  if (::geteuid() == 0) {
+    other_group = ::getegid() + 1;
+  } else {
+    std::vector<gid_t> groups(static_cast<size_t>(::getgroups(0, nullptr)));
+    ::getgroups(static_cast<int>(groups.size()), groups.data());
+    for (gid_t g : groups)
+      if (g != ::getegid()) other_group = g;
+  }
+  for (mode_t mode : {0600, 0640, 0604}) {
+    write_file(dir + "/out.v", older);
+    ASSERT_EQ(::chmod((dir + "/out.v").c_str(), mode), 0);
+    ASSERT_EQ(::chown((dir + "/out.v").c_str(), static_cast<uid_t>(-1), other_group), 0);
+    EXPECT_EQ(run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir).status, 0);
+    struct stat st;
+    ASSERT_EQ(::stat((dir + "/out.v").c_str(), &st), 0);
+    EXPECT_NE(read_file(dir + "/out.v"), older);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(st.st_gid, other_group);
+  }
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "in.velk", "-o", "new.v"}, "", dir).status, 0);
+  struct stat st;
+  ASSERT_EQ(::stat((dir + "/new.v").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+}
+
+// A target that is a symbolic link is written through it, to the file it
+// names, made when missing; a loop of links is refused.
+TEST(DataSafety, ALinkedTargetIsWrittenWhereTheLinkPoints) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", good);
+  ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0777), 0);
+  ASSERT_EQ(::symlink("sub/made.v", (dir + "/dangling.v").c_str()), 0);
+  ASSERT_EQ(::symlink("../dangling.v", (dir + "/sub/chain.v").c_str()), 0);
+  EXPECT_EQ(run_program({VELKC_PATH, "-f", "in.velk", "-o", "sub/chain.v"}, "", dir).status, 0);
+  EXPECT_NE(read_file(dir + "/sub/made.v").find("module t"), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(::lstat((dir + "/dangling.v").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::lstat((dir + "/sub/chain.v").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  ASSERT_EQ(::symlink("loop_b.v", (dir + "/loop_a.v").c_str()), 0);
+  ASSERT_EQ(::symlink("loop_a.v", (dir + "/loop_b.v").c_str()), 0);
+  ASSERT_EQ(::symlink("loop_a.v", (dir + "/into_loop.v").c_str()), 0);
+  for (const char* target : {"loop_a.v", "into_loop.v"}) {
+    run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", target}, "", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "in.velk:1:AA154:Output file is a loop of symbolic links near (" + std::string(target) + ")\n");
+  }
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"dangling.v", "in.velk", "into_loop.v", "loop_a.v", "loop_b.v", "sub"}));
+  EXPECT_EQ(listing(dir + "/sub"), (std::set<std::string>{"chain.v", "made.v"}));
 }
 
 struct size_case {
@@ -188,6 +271,14 @@ const std::vector<size_case> size_cases = {
      "in.velk:8:AA141:Width too large"},
     {"SizedValueTooWide", "wire w;\n  w = ^(16777217'a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
     {"SignExtensionTooWide", "wire w;\n  w = ^(16777217#a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
+    {"SignExtensionAtTheLimit", "wire w;\n  w = ^(16777216#a[0]);\n  y = a;\n", ""},
+    // The work of the run (a bound that grows with the source): what asks
+    // for more than it is refused where it is written, before it is built.
+    {"ReplicationPastTheWorkBound", "wire w;\n  w = ^(4000000{a[0]});\n  y = a;\n",
+     "in.velk:6:AA144:Expression too large to elaborate (more than "},
+    {"AscendingRangePastTheWorkBound", "wire h[4000000];\n  wire w;\n  h = 0;\n  w = ^(h[0:3999999]);\n  y = a;\n",
+     "in.velk:8:AA144:Expression too large to elaborate (more than "},
+    {"InstancesPastTheWorkBound", "s u[300000];\n  y = a;\n", "in.velk:5:AA146:Instances too large (more than "},
     {"InstanceArrayTooLarge", "s u[1048577];\n  y = a;\n", "in.velk:5:Y9091:Instance array too large (at most 1048576 elements)"},
 };
 
@@ -211,5 +302,18 @@ TEST_P(SizeLimits, RefusedAtItsLineBeforeAnythingIsBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SizeLimits, testing::ValuesIn(size_cases),
                          [](const testing::TestParamInfo<size_case>& info) { return info.param.name; });
+
+// A sign extension to the widest value is one replication in the text, not
+// a part per bit (which made a hundred megabytes of text and gigabytes of
+// memory).
+TEST(SizeLimits, SignExtensionToTheLimitIsWrittenCompactly) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", "declare t { input a; output y[16777216]; }\nmodule t {\n  y = 16777216#a;\n}\n");
+  run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir);
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  std::string text = read_file(dir + "/out.v");
+  EXPECT_LT(text.size(), 1000u);
+  EXPECT_NE(text.find("assign  y = ({{16777215{a}},a});"), std::string::npos) << text;
+}
 
 }  // namespace

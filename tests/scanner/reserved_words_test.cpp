@@ -99,6 +99,37 @@ TEST_F(ScanReservedWords, SystemCComparesExactly) {
   EXPECT_EQ(dump("wire Class, begin, xor_eq;"), "BUS TERMNAME:Class ',' TERMNAME:begin ',' ERROR ';'");
 }
 
+// Beyond the keywords, names that break a SystemC module class: the SystemC
+// types, macros and members its text uses, the C library names its process
+// bodies call, and macros of SystemC and of the C headers it includes. Each
+// breaks g++ as a port or register name of a design whose text uses it.
+// Names that only the bench uses, and library names the class text never
+// names, stay accepted (the bench keeps the design's names in a namespace).
+TEST_F(ScanReservedWords, SystemCRefusesTheNamesItsTextUses) {
+  const char* const refused[] = {
+      "sc_in", "sc_out", "sc_inout", "sc_signal", "sc_uint", "sc_int", "sc_biguint", "sc_bigint", "sc_lv", "sc_bv",
+      "SC_MODULE", "SC_CTOR", "SC_METHOD", "SC_CURRENT_USER_MODULE", "sensitive", "sensitive_pos", "sensitive_neg",
+      "SC_BIN_US", "sc_stop", "printf", "fprintf", "stderr", "rand", "SC_THREAD", "SC_CTHREAD", "SC_HAS_PROCESS",
+      "SC_NAMED", "SC_REPORT_ERROR", "SC_WAIT", "declare_method_process", "sc_assert", "NULL", "EOF", "assert",
+      "errno", "offsetof", "alloca"};
+  for (const char* word : refused) {
+    reset_state();
+    select(0, 0, 1);
+    EXPECT_EQ(dump(std::string("reg ") + word + ";"), "REG ERROR ';'") << word;
+    EXPECT_EQ(messages(), std::string(":1:L8017:SystemC(C++) reserved word near (") + word + ")\n");
+  }
+  reset_state();
+  select(0, 0, 1);
+  EXPECT_EQ(dump("reg y0, time, index, main, stop, tf, argc, std, name, stdin;"),
+            "REG REGNAME:y0 ',' REGNAME:time ',' REGNAME:index ',' REGNAME:main ',' REGNAME:stop ',' REGNAME:tf ','"
+            " REGNAME:argc ',' REGNAME:std ',' REGNAME:name ',' REGNAME:stdin ';'");
+  EXPECT_EQ(messages(), "");
+  // Other output languages take them.
+  reset_state();
+  select(1, 0, 0);
+  EXPECT_EQ(dump("reg sensitive, NULL;"), "REG REGNAME:sensitive ',' REGNAME:NULL ';'");
+}
+
 // The words of the module writer's language alone, which is the first
 // selected of SystemC, VHDL and Verilog.
 TEST_F(ScanReservedWords, OnlyTheFirstSelectedOutputIsChecked) {

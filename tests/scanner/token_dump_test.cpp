@@ -48,8 +48,6 @@ TEST_F(ScanTokens, LineMarkersSetFileAndLine) {
           {"#  5\nfoo 9\n\"f\"\n1", "ERROR@:5 ERROR@:5 ERROR@:5 INTEGER:1@f:10"},
           // A double quote with none after it on its line is no name.
           {"#  6  \"f\n1", "ERROR@:5 ERROR@:5"},
-          // A carriage return inside the name is part of it.
-          {"#  3  \"a\rb\"\n1", "INTEGER:1@a\rb:3"},
           // On a last line without a newline, what follows the name is scanned.
           {"#  5  \"f\" x", "ERROR@f:4"},
           // "#" mid-line is SEXT; at line start a marker.
@@ -66,6 +64,56 @@ TEST_F(ScanTokens, LineMarkersSetFileAndLine) {
           {"while\nfor", "WHILE:line 1@:1 FOR:line 2@:2"},
       },
       true);
+}
+
+// A line ends in LF, CR LF or a lone CR, each counted once, whatever ends
+// there: a line comment, a marker, a string's line, "else" before its ":".
+TEST_F(ScanTokens, EveryLineEndCountsOnce) {
+  run({
+          {"1\n2\r\n3\r4", "INTEGER:1@:1 INTEGER:2@:2 INTEGER:3@:3 INTEGER:4@:4"},
+          {"1\r\r2\r\n\r3\r", "INTEGER:1@:1 INTEGER:2@:3 INTEGER:3@:5"},
+          {"1 // c\r2 // d\r\n3", "INTEGER:1@:1 INTEGER:2@:2 INTEGER:3@:3"},
+          {"#  7  \"m\"\r1\r#  3  \"n\" x\r2", "INTEGER:1@m:7 INTEGER:2@n:3"},
+          {"/* a\r\r*/ 1", "INTEGER:1@:3"},
+          {"\"a\rb\" 1", "STRING:\"ab\"@:2 INTEGER:1@:2"},
+          {"else\r\r\n:\r1", "ELSECOLON@:3 INTEGER:1@:4"},
+      },
+      true);
+}
+
+// What a rule looks at after its lexeme begins with the character right
+// after it, which the scanner holds aside while the action runs: "//" with
+// the last newline right after it is a comment, and a marker's file name
+// that ends right after its opening quote is a name.
+TEST_F(ScanTokens, LookAheadBeginsRightAfterTheLexeme) {
+  run({
+          {"1 //\n2", "INTEGER:1@:1 INTEGER:2@:2"},
+          {"//\n//\n3", "INTEGER:3@:3"},
+          {"#  3  \"\"\n1", "INTEGER:1@:3"},
+          {"#  3  \"f\"\n1", "INTEGER:1@f:3"},
+      },
+      true);
+}
+
+// Texts placed across the end of the first read, at every offset near it:
+// a CR that is the last byte of one read and the LF that begins the next are
+// one line end, and a CR there with no LF after it is one too; a lexeme that
+// ends exactly where the text read so far ends ("//", the opening quote of a
+// marker's file name) looks at what follows in the stream, not in the buffer.
+TEST_F(ScanTokens, AtTheEndOfARead) {
+  const dump_case cases[] = {
+      {"1\r\n2", "INTEGER:1@:1 INTEGER:2@:2"},
+      {"1\r2\r\r3", "INTEGER:1@:1 INTEGER:2@:2 INTEGER:3@:4"},
+      {"//\n2", "INTEGER:2@:2"},
+      {"1 //", "INTEGER:1@:1 '/'@:1 '/'@:1"},
+      {"\n#  3  \"f\"\n1", "INTEGER:1@f:3"},
+  };
+  for (std::size_t pad = 8180; pad <= 8195; ++pad) {
+    for (const dump_case& c : cases) {
+      fresh_run();
+      EXPECT_EQ(dump(std::string(pad, ' ') + c.source, true), c.expected) << pad << " blanks, then " << c.source;
+    }
+  }
 }
 
 TEST_F(ScanTokens, Comments) {

@@ -253,6 +253,91 @@ TEST(SflWriterRefusals, WarningForAdditionErrorForUnprintableBound) {
   EXPECT_EQ(read_file(r.dir + "/bound.sfl"), "");
 }
 
+// A name SFL reads as a keyword cannot be written as SFL: SE008, an error,
+// at the name's declaration, wherever the name stands (the module, a
+// declare block of a module never defined, the type of an instance), and no
+// text. (Terminals and the design's own nets were refused before.)
+struct keyword_case {
+  const char* name;
+  std::string source;
+  std::string message;
+};
+
+class SflKeywordNames : public ::testing::TestWithParam<keyword_case> {};
+
+TEST_P(SflKeywordNames, RefusedAsSfl) {
+  const keyword_case& c = GetParam();
+  run_in_dir r = run_velkc("", {});
+  write_file(r.dir + "/k.velk", c.source);
+  run_result run = run_program({VELKC_PATH, "-velk2sfl", "-f", "k.velk", "-o", "k.sfl"}, "", r.dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(errors(run), c.message);
+  EXPECT_EQ(read_file(r.dir + "/k.sfl"), "");
+}
+
+std::string module_named(const std::string& name) {
+  return "declare " + name + " {\n  input a;\n  output b;\n}\nmodule " + name + " {\n  b = a;\n}\n";
+}
+
+std::string keyword_message(const std::string& name, int line) {
+  return "k.velk:" + std::to_string(line) + ":SE008:not supported feature for SFL near (" + name + ")\n";
+}
+
+const keyword_case keyword_cases[] = {
+    {"Relay", module_named("relay"), keyword_message("relay", 1)},
+    {"Stage", module_named("stage"), keyword_message("stage", 1)},
+    {"Segment", module_named("segment"), keyword_message("segment", 1)},
+    {"Task", module_named("task"), keyword_message("task", 1)},
+    {"Circuit", module_named("circuit"), keyword_message("circuit", 1)},
+    {"Instrin", module_named("instrin"), keyword_message("instrin", 1)},
+    {"Sel", module_named("sel"), keyword_message("sel", 1)},
+    {"RegWs", module_named("reg_ws"), keyword_message("reg_ws", 1)},
+    {"ReservedBySfl", module_named("VDD"), keyword_message("VDD", 1)},
+    {"DeclareOnly", "declare top {\n  input a;\n}\ndeclare call {\n  input a;\n}\n", keyword_message("call", 4)},
+    // The type of an instance is refused at its own declare block, before
+    // the module that uses it.
+    {"InstanceType",
+     "declare segment_name {\n  input a;\n  output q;\n}\n"
+     "declare top {\n  input a;\n  output b;\n}\n"
+     "module top {\n  segment_name u;\n  u.a = a;\n  b = u.q;\n}\n",
+     keyword_message("segment_name", 1)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SflKeywordNames, ::testing::ValuesIn(keyword_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// -sfl2velk: a module or terminal named like a Velk keyword cannot be written
+// in a Velk declare block (SE022, an error, at its declaration), and nothing
+// of the module is written.
+class VelkKeywordNames : public ::testing::TestWithParam<message_case> {};
+
+TEST_P(VelkKeywordNames, RefusedAsVelk) {
+  const message_case& c = GetParam();
+  run_in_dir r = run_velkc(c.source, {"-sfl2velk"});
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_EQ(errors(r.result), c.expected);
+  EXPECT_EQ(r.result.out, "");
+}
+
+const message_case velk_keyword_cases[] = {
+    {"DataTerminal", "circuit c {\n  input seq<2>;\n  output q<2>;\n  q = seq;\n}\n",
+     "t.sfl:2:SE022:terminal seq is a Velk keyword near ()\n"},
+    {"ControlTerminals", "circuit c {\n  input a;\n  instrin invoke, proc;\n  instrout func_in;\n  output q;\n"
+     "  instruct invoke q = a;\n  instruct proc func_in();\n}\n",
+     "t.sfl:3:SE022:terminal invoke is a Velk keyword near ()\n"
+     "t.sfl:3:SE022:terminal proc is a Velk keyword near ()\n"
+     "t.sfl:4:SE022:terminal func_in is a Velk keyword near ()\n"},
+    {"Module", "circuit variable {\n  input a;\n  output q;\n  q = a;\n}\n",
+     "t.sfl:1:SE022:module variable is a Velk keyword near ()\n"},
+    // Only in the declare block: the body does not repeat it.
+    {"DeclaredOnlyInTheBlock",
+     "declare m {\n  input a, struct;\n  output q;\n}\nmodule m {\n  output q;\n  q = a @ struct;\n}\n",
+     "t.sfl:2:SE022:terminal struct is a Velk keyword near ()\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, VelkKeywordNames, ::testing::ValuesIn(velk_keyword_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

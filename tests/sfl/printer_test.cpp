@@ -1,8 +1,13 @@
 // The SFL expression printer on hand-built trees: the forms of SFL's
 // operators, values, and what it refuses to print.
+#include <fstream>
+#include <regex>
+#include <string>
+
 #include "../database/database_fixture.h"
 #include "writers/common/emit.h"
 #include "writers/sfl/expr.h"
+#include "writers/sfl/velk_declare.h"
 
 namespace {
 
@@ -118,6 +123,35 @@ TEST_F(sfl_printer, KeywordNamesAreRefused) {
   EXPECT_EQ(messages(), "top.velk:4:SE008:not supported feature for SFL near (sel)\n");
   EXPECT_EQ(sfl_binary(5, 4), "0101");
   EXPECT_EQ(sfl_binary(0, 1), "0");
+}
+
+// A generated name gets "velk" in front, or "velk<k>" with the least k that
+// leaves it apart from the names the design declares.
+TEST_F(sfl_printer, GeneratedNamesMissTheDesignsNames) {
+  EXPECT_EQ(sfl_name(local("_net_3", SYM_WIRE)), "velk_net_3");
+  symbol_entry* net = local("_u_a", SYM_WIRE);
+  local("velk_u_a", SYM_WIRE);
+  EXPECT_EQ(sfl_name(net), "velk1_u_a");
+  local("velk1_u_a", SYM_REG);
+  EXPECT_EQ(sfl_name(net), "velk2_u_a");
+  EXPECT_EQ(messages(), "");
+}
+
+// The words the Velk declaration writer refuses are the Velk scanner's
+// keywords: every name-shaped keyword rule of the scanner is among them.
+TEST(VelkDeclarationWriter, KeywordsAreTheVelkScanners) {
+  std::ifstream scanner(VELK_SCANNER_SOURCE);
+  ASSERT_TRUE(scanner) << VELK_SCANNER_SOURCE;
+  const std::regex keyword_rule("^\"([a-z][a-z0-9_]*)\"\\s");
+  int keywords = 0;
+  for (std::string line; std::getline(scanner, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, keyword_rule)) continue;
+    ++keywords;
+    EXPECT_TRUE(is_velk_keyword(m[1].str())) << m[1].str();
+  }
+  EXPECT_GT(keywords, 0);
+  for (const char* name : {"relay", "sel", "data", "seqs", "_init"}) EXPECT_FALSE(is_velk_keyword(name)) << name;
 }
 
 }  // namespace

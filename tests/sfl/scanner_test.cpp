@@ -116,6 +116,39 @@ TEST_F(SflTokens, InstanceContexts) {
       false, true);
 }
 
+// Parentheses nested in an instance's arguments: each ")" returns to the
+// context its "(" began in, so names inside are still found in u1's module
+// (q), the last ")" returns to u1's terminals (the name right after it, a,
+// is no terminal of u1: SE001), and the blank after that ends the instance
+// (q is then no name of the design: SE005).
+TEST_F(SflTokens, NestedParenthesesInInstanceArguments) {
+  struct nested_case {
+    const char* source;
+    const char* tokens;
+    const char* messages;
+  };
+  const std::string args = "SUBMODULENAME:u1 '.' FUNC_IN_NAME:f '(' ";
+  const nested_case cases[] = {
+      {"u1.f((a) || (q))a q", "'(' TERMNAME:a ')' CONCAT '(' OUTPUTNAME:q ')' ')'",
+       "m.sfl:1:SE001:Undefined submodule terminal near (a)\nm.sfl:1:SE005:Undefined symbol near (q)\n"},
+      {"u1.f(((a @ q)) || q)a q", "'(' '(' TERMNAME:a XOROP OUTPUTNAME:q ')' ')' CONCAT OUTPUTNAME:q ')'",
+       "m.sfl:1:SE001:Undefined submodule terminal near (a)\nm.sfl:1:SE005:Undefined symbol near (q)\n"},
+      // An instance inside the arguments: its ")" drops its entry and
+      // returns to the arguments of u1.
+      {"u1.f((u1.q) || q)a q", "'(' SUBMODULENAME:u1 '.' OUTPUTNAME:q ')' CONCAT OUTPUTNAME:q ')'",
+       "m.sfl:1:SE001:Undefined submodule terminal near (a)\nm.sfl:1:SE005:Undefined symbol near (q)\n"},
+  };
+  for (const nested_case& c : cases) {
+    fresh_run();
+    design();
+    cur_file = intern_file_name("m.sfl");
+    EXPECT_EQ(dump(c.source), args + c.tokens) << c.source;
+    EXPECT_EQ(messages(), c.messages) << c.source;
+    EXPECT_EQ(sfl_mod_depth(), 0) << c.source;
+    EXPECT_EQ(paren_depth, 0) << c.source;
+  }
+}
+
 TEST_F(SflTokens, ContextsLeaveTheModuleStackEmpty) {
   design();
   for (const char* source : {"u1.f(a, q) a", "fi(u1.q) a", "Mod v1(W = 8), v2;", "u1.q]. a", "u1.f(a /* c */, q) a"}) {
@@ -131,7 +164,9 @@ TEST_F(SflTokens, LineMarkersSetFileAndLine) {
           // The file name runs to the last double quote on the line.
           {"#  12  \"dir/x y.sfl\" \"z\" tail\n1", "INTEGER:1@dir/x y.sfl\" \"z:12"},
           {"/* a\n#  7  \"c.sfl\"\n1 */ 2", "INTEGER:2@c.sfl:7"},
-          {"1\r\n2", "INTEGER:1@:1 INTEGER:2@:2"},
+          // A line ends in LF, CR LF or a lone CR, also after a comment or a marker.
+          {"1\r\n2\r3\n4\r\r5", "INTEGER:1@:1 INTEGER:2@:2 INTEGER:3@:3 INTEGER:4@:4 INTEGER:5@:6"},
+          {"1 // c\r2\r#  4  \"f.sfl\"\r3", "INTEGER:1@:1 INTEGER:2@:2 INTEGER:3@f.sfl:4"},
           // The end of the input on a marker line.
           {"1\n#  9  \"e.sfl\" tail", "INTEGER:1@:1"},
       },

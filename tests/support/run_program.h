@@ -2,6 +2,7 @@
 // capturing its standard output, standard error and exit status.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,5 @@ run_result run_program(const std::vector<std::string>& argv, const std::string& 
 std::string make_temp_dir();
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
+// The names in a directory, "." and ".." left out.
+std::set<std::string> listing(const std::string& dir);

@@ -17,6 +17,8 @@ flags="-std=c++17 -Wall -O0 ${SYSTEMC_CFLAGS:-}"
   echo "$bin/loader -x c++ $out/gen/loader/design.sc"
   echo "$bin/inst_bench -x c++ $out/gen/inst_direct/out/top_sim.sc"
   echo "$bin/counter_bench -x c++ $out/gen/counter_bench/out/counter_sim.cpp"
+  echo "$bin/names_bench -x c++ $out/gen/bench_names/design.sc"
+  echo "$bin/prefix_bench -x c++ $out/gen/bench_prefix/design.sc"
 } > "$bin/jobs.txt"
 export bin flags here out
 compile() {

@@ -62,6 +62,25 @@ TEST_F(SystemcWriter, RegisterBodies) {
   EXPECT_EQ(messages(), "top.velk:12:CW073:Register has always true assetion condition (r) near (r)\n");
 }
 
+// Under -p a register's own clock and reset are user terminals, the ports
+// n_ck and n_rs; the module's implicit clock and reset keep their names.
+TEST_F(SystemcWriter, OwnClockAndResetTakeThePrefix) {
+  edit_options().name_prefix = "n_";
+  symbol_entry* ck = local("ck", SYM_INPUT);
+  symbol_entry* rs = local("rs", SYM_INPUT);
+  symbol_entry* own = local("own", SYM_REG_INIT, 4);
+  own->value = zero_bits(4);
+  own->clock = ck;
+  own->reset = rs;
+  symbol_entry* r = local("r", SYM_REG_INIT, 4);
+  r->value = zero_bits(4);
+  EXPECT_EQ(registration(own), "    SC_METHOD( _sc_method_n_own ) ;\n    sensitive << n_ck.pos() << n_rs.pos() \n;\n");
+  EXPECT_EQ(registration(r), "    SC_METHOD( _sc_method_n_r ) ;\n    sensitive << m_clock.pos() << p_reset.pos() \n;\n");
+  std::string text = bodies();
+  EXPECT_NE(text.find("_sc_method_n_own() {\n\tif (n_rs)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("_sc_method_n_r() {\n\tif (p_reset)\n"), std::string::npos) << text;
+}
+
 TEST_F(SystemcWriter, ExpressionCasts) {
   symbol_entry* a = local("a", SYM_INPUT, 8);
   symbol_entry* b = local("b", SYM_INPUT, 8);

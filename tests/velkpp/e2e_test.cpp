@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "run_velkpp.h"
 
 namespace {
@@ -78,14 +79,21 @@ const Case kCases[] = {
      .args = {"angle.velk"},
      .golden = "include_angle.out",
      .velk_include = "lib"},
-    // The name runs to the last ">" of its line, a carriage return kept.
+    // The name runs to the last ">" of its line, which a lone CR ends.
     {.name = "IncludeAngleToLastCloser",
      .cwd = "includes",
      .args = {"angle_last.velk"},
-     .err = "lib/x.velk> <\r:1:P0012:Could not open \"lib/x.velk> <\r\"\n",
+     .err = "angle_last.velk:1:P0012:Could not open \"lib/x.velk>\"\n",
      .status = 1,
      .velk_include = "lib",
-     .out = "\n#  1  \"angle_last.velk\"\n \n#  1  \"lib/x.velk> <\r\"\n"},
+     .out = "\n#  1  \"angle_last.velk\"\n \n#  1  \"lib/x.velk>\"\n"},
+    // The search for the closing ">" stops at a zero byte: the name would
+    // end there wherever it is opened. The "<" is text.
+    {.name = "IncludeAngleStopsAtZeroByte",
+     .cwd = "includes",
+     .args = {"nul_angle.velk"},
+     .golden = "nul_angle.out",
+     .velk_include = "lib"},
     {.name = "IncludeAngleNeedsVelkInclude",
      .cwd = "includes",
      .args = {"angle.velk"},
@@ -106,17 +114,31 @@ const Case kCases[] = {
             "box from lib\n"
             "\n#  1  \"dirskip.velk\"\n"
             "\n\n"},
+    // A file that is not found is reported at the #include that names it.
     {.name = "IncludeOnlyDirectoryFound",
      .cwd = "includes",
      .args = {"dirskip.velk"},
-     .err = "box.velk:1:P0012:Could not open \"box.velk\"\n",
+     .err = "dirskip.velk:1:P0012:Could not open \"box.velk\"\n",
      .status = 1},
     {.name = "IncludeNotFound",
      .cwd = "includes",
      .args = {"nomain.velk"},
-     .err = "nothere.velk:2:P0012:Could not open \"nothere.velk\"\n",
+     .err = "nomain.velk:2:P0012:Could not open \"nothere.velk\"\n",
      .status = 1,
      .out = "\n#  1  \"nomain.velk\"\nok\n \n#  1  \"nothere.velk\"\n"},
+    // A file that includes itself without end is stopped at the depth
+    // bound, at its #include line; one whose guard ends the recursion is
+    // read as written.
+    {.name = "IncludeOfItselfNestsTooDeeply",
+     .cwd = "includes",
+     .args = {"self.velk"},
+     .err = "self.velk:2:P0019:#include nested too deeply (more than 200 levels)\n",
+     .status = 1},
+    {.name = "GuardedIncludeOfItself",
+     .cwd = "includes",
+     .args = {"guarded.velk"},
+     .out = "\n#  1  \"guarded.velk\"\n \n\n \n#  1  \"guarded.velk\"\n \n\n\n\nonce\n"
+            "\n#  3  \"guarded.velk\"\n\n\nonce\n\n"},
     {.name = "ErrorInIncludedFile",
      .cwd = "includes",
      .args = {"outer.velk"},
@@ -247,10 +269,26 @@ const Case kCases[] = {
      .err = "lastline_if.velk:2:P0017:Unclosed conditional\n",
      .status = 1,
      .out = "\n#  1  \"lastline_if.velk\"\na\n //"},
+    // The look after "//" begins with the character right after it: here
+    // the last newline of the file.
+    {.name = "LineCommentBeforeTheLastNewline",
+     .cwd = "comments",
+     .args = {"last_newline.velk"},
+     .out = "\n#  1  \"last_newline.velk\"\na \nb\n"},
     {.name = "CarriageReturnsAndByteOrderMarks",
      .cwd = "comments",
      .args = {"bytes.velk"},
      .golden = "bytes.out"},
+    // A line ends in LF, CR LF or a lone CR: each gives one output line,
+    // whatever ends there (a #define, a line comment, a string's line).
+    {.name = "LineEnds", .cwd = "comments", .args = {"line_ends.velk"},
+     .out = "\n#  1  \"line_ends.velk\"\n"
+            "a\n\nw=8 \n\n z\n \nt\n\n\"s\ns\"\nlast\n"},
+    {.name = "MessageAtLine3OfALoneCrFile",
+     .cwd = "errors",
+     .args = {"cr_endif.velk"},
+     .err = "cr_endif.velk:3:excess #endif\n",
+     .status = 1},
     {.name = "UnclosedComment",
      .cwd = "errors",
      .args = {"open_comment.velk"},
@@ -354,13 +392,77 @@ TEST(VelkppSetup, UnreadableStartDirectory) {
   EXPECT_EQ(result.out, "");
 }
 
+// The text and the usage text of -h alike.
 TEST(VelkppSetup, OutputThatCannotBeWrittenFails) {
   RunOptions options;
   options.cwd = fixtures_dir() + "/options";
   options.stdout_path = "/dev/full";
-  const auto result = run_velkpp({"stdin.velk"}, options);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "stdin.velk:2:P0018:Could not write the output\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } runs[] = {{{"stdin.velk"}, "stdin.velk:2:P0018:Could not write the output\n"},
+              {{"-h"}, ":1:P0018:Could not write the output\n"}};
+  for (const auto& run : runs) {
+    const auto result = run_velkpp(run.args, options);
+    EXPECT_EQ(result.status, 1) << run.args[0];
+    EXPECT_EQ(result.err, run.err);
+  }
+}
+
+// A chain of includes as deep as the bound is read; one level more is
+// refused at the #include of the deepest file.
+TEST(VelkppSetup, IncludeDepthBound) {
+  const int bound = 200;
+  for (const int levels : {bound, bound + 1}) {
+    const std::string dir = make_temp_dir();
+    for (int i = 0; i < levels; ++i) {
+      write_file(dir + "/f" + std::to_string(i) + ".velk",
+                 "l" + std::to_string(i) + "\n#include \"f" + std::to_string(i + 1) + ".velk\"\n");
+    }
+    write_file(dir + "/f" + std::to_string(levels) + ".velk", "leaf\n");
+    RunOptions options;
+    options.cwd = dir;
+    const auto result = run_velkpp({"f0.velk"}, options);
+    if (levels == bound) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(result.out.find("\n#  1  \"f200.velk\"\nleaf\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "f200.velk:2:P0019:#include nested too deeply (more than 200 levels)\n");
+    }
+  }
+}
+
+// A "//" that ends exactly where the text read so far ends: the newline
+// after it is still in the file. One "//" per read, each a little further
+// from that read's end, the middle one right at it.
+TEST(VelkppSetup, LineCommentsAtTheEndOfARead) {
+  const std::size_t read_size = 8192;
+  const int reads = 12;
+  std::string text;
+  for (int k = 1; k <= reads; ++k) {
+    const std::size_t end = read_size * static_cast<std::size_t>(k) + static_cast<std::size_t>(k) - reads / 2;
+    while (text.size() + 2 < end) text += text.size() + 3 == end ? "y" : "x ";
+    text += "//\n";
+  }
+  text += "end\n";
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/reads.velk", text);
+  RunOptions options;
+  options.cwd = dir;
+  const auto result = run_velkpp({"reads.velk"}, options);
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string expected = "\n#  1  \"reads.velk\"\n";
+  for (std::size_t at = 0, next; at < text.size(); at = next + 3) {
+    next = text.find("//\n", at);
+    if (next == std::string::npos) {
+      expected += text.substr(at);
+      break;
+    }
+    expected += text.substr(at, next - at) + "\n";
+  }
+  EXPECT_TRUE(result.out == expected + "\n") << "the output differs from its source without the comments";
 }
 
 TEST(VelkppSetup, UnreadableStandardInputIsAScannerFailure) {

@@ -38,11 +38,12 @@ struct velkc_run {
   }
 };
 
-velkc_run compile(const std::string& source, const std::vector<std::string>& options) {
+velkc_run compile(const std::string& source, const std::vector<std::string>& options,
+                  const std::string& file = "t.velk") {
   velkc_run run;
   run.dir = make_temp_dir();
-  write_file(run.dir + "/t.velk", source);
-  std::vector<std::string> argv{VELKC_PATH, "-f", "t.velk"};
+  write_file(run.dir + "/" + file, source);
+  std::vector<std::string> argv{VELKC_PATH, "-f", file};
   argv.insert(argv.end(), options.begin(), options.end());
   run.result = run_program(argv, "", run.dir);
   return run;
@@ -191,7 +192,9 @@ TEST(Bench, VerisimAloneWritesOnlyTheBench) {
   EXPECT_LT(module_at, bench_at);
 }
 
-// No bench without a module to write it for: AA079 once, status 1.
+// No bench without a module to write it for: AA079 once, status 1, where no
+// target is named; a target named that the design does not define is named
+// in the message.
 struct target_case {
   const char* name;
   std::vector<std::string> options;
@@ -212,13 +215,70 @@ TEST_P(BenchTarget, RefusedWithStatusOne) {
 
 const target_case target_cases[] = {
     {"NoTarget", {"-verisim"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
-    {"UnknownTarget", {"-verisim", "-target", "nosuch"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
+    {"UnknownTarget", {"-verisim", "-target", "nosuch"}, "t.velk:11:MG086:Simulation target nosuch is not defined near ()\n"},
+    {"UnknownTargetWithModules", {"-verisim2", "-target", "nosuch"},
+     "t.velk:11:MG086:Simulation target nosuch is not defined near ()\n"},
+    {"UnknownSystemCTarget", {"-scsim", "-target", "Counter"},
+     "t.velk:11:MG086:Simulation target Counter is not defined near ()\n"},
     {"NoTargetWithModules", {"-verisim2"}, "t.velk:11:AA079:Simulation target name is required near ()\n"},
     {"TargetIsAParameter", {"-verisim", "-target", "P"}, "t.velk:11:MG081:Specified symbol is not a module near ()\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BenchTarget, ::testing::ValuesIn(target_cases),
                          [](const ::testing::TestParamInfo<target_case>& info) { return info.param.name; });
+
+// An SFL module without a declare block is a module of the design like any
+// other: both benches are written for it, its terminals bound (those its body
+// declares are its ports).
+struct sfl_target_case {
+  const char* name;
+  std::string option;
+  std::string source;
+  std::vector<std::string> bench_lines;
+};
+
+void PrintTo(const sfl_target_case& c, std::ostream* os) { *os << c.name; }
+
+class SflBenchTarget : public ::testing::TestWithParam<sfl_target_case> {};
+
+const std::string lone_without_terminals =
+    "circuit lone {\n"
+    "  reg_wr r<2>;\n"
+    "  r := r;\n"
+    "}\n";
+const std::string lone_with_terminals =
+    "circuit lone {\n"
+    "  input a<2>;\n"
+    "  output b<2>;\n"
+    "  reg_wr r<2>;\n"
+    "  r := a;\n"
+    "  b = r;\n"
+    "}\n";
+
+TEST_P(SflBenchTarget, BenchIsWritten) {
+  const sfl_target_case& c = GetParam();
+  velkc_run run = compile(c.source, {"-sfl", c.option, "-target", "lone"}, "t.sfl");
+  EXPECT_EQ(run.result.status, 0) << run.messages();
+  EXPECT_EQ(run.messages(), "");
+  for (const std::string& line : c.bench_lines) EXPECT_EQ(count_of(run.result.out, line), 1) << line << run.result.out;
+  if (c.option == "-verisim2") {
+    write_file(run.dir + "/design.v", run.result.out);
+    simulate(run.dir, {"design.v"});
+  }
+}
+
+const sfl_target_case sfl_target_cases[] = {
+    {"VerilogNoTerminals", "-verisim2", lone_without_terminals,
+     {"\tlone lone_instance(\n\t\t.p_reset(p_reset),\n\t\t.m_clock(m_clock)\n\t);\n"}},
+    {"SystemCNoTerminals", "-scsim2", lone_without_terminals,
+     {"lone lone(\"lone\");\n", "\t_velk_bench::lone.m_clock(_velk_bench::m_clock);\n"}},
+    {"VerilogBodyTerminals", "-verisim2", lone_with_terminals, {"\t\t.a(a)", "\t\t.b(b)", "\treg [1:0] a;\n"}},
+    {"SystemCBodyTerminals", "-scsim2", lone_with_terminals,
+     {"\t_velk_bench::lone.a(_velk_bench::a);\n", "\t_velk_bench::lone.b(_velk_bench::b);\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SflBenchTarget, ::testing::ValuesIn(sfl_target_cases),
+                         [](const ::testing::TestParamInfo<sfl_target_case>& info) { return info.param.name; });
 
 TEST(Bench, SplitWritesTheSimFile) {
   velkc_run run = compile(counter_source, {"-verisim2", "-target", "counter", "-split", "-o", "out"});

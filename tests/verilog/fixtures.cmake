@@ -80,8 +80,11 @@ verilog_fixture(inst_split inst top BENCH inst_tb.v SPLIT)
 # between < and <=, > and >=.
 verilog_fixture(operators operators operators BENCH operators_tb.v)
 
-# Logic operators against the one-bit constants, which the parser folds.
+# Logic operators against the one-bit constants, which the parser folds
+# where the fold keeps width and value; and against wider operands, where it
+# must not.
 verilog_fixture(simplify simplify simplify BENCH simplify_tb.v)
+verilog_fixture(foldwidth foldwidth foldwidth BENCH foldwidth_tb.v MIXED_WIDTHS)
 
 # Conditions of two and three bits in if, alt and any: true when any bit is 1.
 verilog_fixture(widecond widecond widecond BENCH widecond_tb.v)

@@ -373,6 +373,23 @@ TEST_F(ModuleWriter, InterfaceModuleDeclaringItsClock) {
   EXPECT_EQ(icarus_verdict(text), "");
 }
 
+// A register with a clock of its own and no reset value needs no reset: the
+// module, which declares none, is written.
+TEST_F(ModuleWriter, OwnClockWithoutResetInAModuleWithoutReset) {
+  symbol_entry* ck = terminal("ck", SYM_INPUT);
+  symbol_entry* d = terminal("d", SYM_INPUT);
+  symbol_entry* m = declare_module("m", port_list({data_decl(INPUT, {ck, d})}), FLAG_INTERFACE);
+  begin_body(m);
+  symbol_entry* r = local("r", SYM_REG);
+  r->clock = ck;
+  define(r, {term(const_one, d)});
+  std::string text = write_module(module_node(m, nullptr));
+  EXPECT_NE(text.find("always @(posedge ck)"), std::string::npos) << text;
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(error_flag, 0);
+  EXPECT_EQ(icarus_verdict(text), "");
+}
+
 }  // namespace
 
 namespace {

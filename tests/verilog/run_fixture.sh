@@ -16,6 +16,8 @@
 #   --no-synth        skip Yosys (simulation-only designs)
 #   --golden FILE     compare the generated text with FILE, header masked
 #   --expect REGEX    a line the simulation must print (repeatable)
+#   --mixed-widths    the design mixes operand widths on purpose: Verilator's
+#                     WIDTH class is left out
 #   --split           compile with -split into a directory: one file per
 #                     module, each beginning with the time-scale preamble,
 #                     and nothing of the modules on standard output
@@ -23,7 +25,7 @@
 set -u
 
 fixtures="$1"; name="$2"; top="$3"; shift 3
-bench=""; defines=(); synth=1; golden=""; expects=(); split=0
+bench=""; defines=(); synth=1; golden=""; expects=(); split=0; lint_waivers=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --bench) bench="$2"; shift 2 ;;
@@ -32,6 +34,7 @@ while [ $# -gt 0 ]; do
     --golden) golden="$2"; shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
     --split) split=1; shift ;;
+    --mixed-widths) lint_waivers+=(-Wno-WIDTH); shift ;;
     --) shift; break ;;
     *) echo "run_fixture: unknown argument $1"; exit 2 ;;
   esac
@@ -115,10 +118,12 @@ fi
 #    reset inputs and declares every top-level parameter whether it reads
 #    them or not, and a design may leave generated nets unread;
 #  DEFPARAM: instance parameters are overridden with defparam, which
-#    Verilog-2005 has; the class only notes that SystemVerilog deprecates it.
+#    Verilog-2005 has; the class only notes that SystemVerilog deprecates it;
+#  WIDTH, under --mixed-widths only: operands of different widths are what
+#    such a design tests (velkc warns of them itself).
 # Every other class stays on. --timing: the simulation-only checks and
 # -psddly delay statements by #1, which Verilator reads only in timing mode.
-"$VERILATOR" --lint-only -Wall --timing --default-language 1364-2005 -Wno-DECLFILENAME -Wno-UNUSED -Wno-DEFPARAM --top-module "$top" "$design" \
+"$VERILATOR" --lint-only -Wall --timing --default-language 1364-2005 -Wno-DECLFILENAME -Wno-UNUSED -Wno-DEFPARAM "${lint_waivers[@]}" --top-module "$top" "$design" \
   > "$work/verilator.out" 2>&1
 status=$?
 cat "$work/verilator.out"

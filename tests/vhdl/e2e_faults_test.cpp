@@ -125,6 +125,31 @@ const fault_case fault_cases[] = {
      "declare t { input s; input x[4]; output y[4]; }\n"
      "module t { y = x >> s; }\n",
      {"-vhdl"}, "t", "(SHR (x,('0' & s)))"},
+    // VHDL does not tell case apart: a signal that is one name with a port,
+    // another signal, a name the writer makes (internal_, v_, type_, a
+    // process label, to_std_logic) or a component moves to a free name;
+    // ports keep theirs.
+    {"names one in VHDL with a port or a name the writer makes",
+     "declare sub { input a[4]; output q[4]; }\nmodule sub { q = a; }\n"
+     "declare t { input a[4], Data[4]; output q[4], r[4], s; }\n"
+     "module t {\n"
+     "  wire data[4], DATA[4], internal_q[4], v_net_0[4], type_m[4], to_std_logic, p_0[4];\n"
+     "  reg rr[4] = 0;\n  mem m[4][4];\n  sub Sub;\n"
+     "  data = a; DATA = Data; internal_q = data ^ DATA; v_net_0 = internal_q + 1; type_m = v_net_0;\n"
+     "  to_std_logic = a < Data; p_0 = type_m; rr := p_0; m[a[1:0]] := rr; Sub.a = m[Data[1:0]];\n"
+     "  q = Sub.q; r = rr; s = to_std_logic;\n"
+     "}\n",
+     {"-vhdl"}, "t",
+     "  signal data_1: std_logic_vector(3 downto 0);\n  signal DATA_2: std_logic_vector(3 downto 0);\n"
+     "  signal internal_q: std_logic_vector(3 downto 0);\n"},
+    {"a signal named like a library function the text calls",
+     "declare t { input a[8], s[2]; output q[4], y[8]; }\n"
+     "module t { wire resize[8], shift_left[8]; resize = a + 1; shift_left = a << s; q = resize + s; y = shift_left; }\n",
+     {"-ieee"}, "t", "  signal resize_1: unsigned(7 downto 0);\n"},
+    {"a port named like a library function the text does not call",
+     "declare t { input shl[4]; output q[4]; }\n"
+     "module t { q = shl; }\n",
+     {"-vhdl"}, "t", " shl: in std_logic_vector(3 downto 0)"},
 };
 
 void PrintTo(const fault_case& c, std::ostream* out) { *out << c.name; }
@@ -141,6 +166,29 @@ TEST_P(vhdl_faults, text_analyses_elaborates_and_runs) {
 
 INSTANTIATE_TEST_SUITE_P(table, vhdl_faults, ::testing::ValuesIn(fault_cases),
                          [](const ::testing::TestParamInfo<fault_case>& info) { return test_name(info.param.name); });
+
+// A simulation module is not written (HI075): its instance was, and GHDL
+// left it unbound. The instance goes with its module; the nets it drove
+// stay declared, driven by nothing.
+TEST(vhdl_faults_run, instance_of_a_simulation_module_is_left_out) {
+  compiled run = compile("declare mon simulation { input a[4]; output seen[4]; func_out hit; }\n"
+                         "module mon {\n  seen = a;\n  if (a == 4'd3) { _display(\"a is %d\", a); hit(); }\n}\n"
+                         "declare t { input a[4]; output q[4], s[4], h; }\n"
+                         "module t {\n  mon watch;\n  watch.a = a;\n  q = a + 1;\n  s = watch.seen;\n  h = watch.hit;\n}\n",
+                         {"-vhdl"});
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_NE(run.result.err.find("t.velk:2:HI075:Skipping simulation module (mon)"), std::string::npos)
+      << run.result.err;
+  EXPECT_EQ(run.text.find("component mon"), std::string::npos) << run.text;
+  EXPECT_EQ(run.text.find("watch: mon"), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("  signal v_watch_seen: std_logic_vector(3 downto 0);\n"), std::string::npos) << run.text;
+  run_result elaboration =
+      run_program({GHDL_PATH, "-a", "--std=08", "-fsynopsys", "t.vhdl"}, "", run.dir);
+  ASSERT_EQ(elaboration.status, 0) << elaboration.err;
+  elaboration = run_program({GHDL_PATH, "-e", "--std=08", "-fsynopsys", "t"}, "", run.dir);
+  EXPECT_EQ(elaboration.status, 0) << elaboration.err;
+  EXPECT_EQ(elaboration.err.find("not bound"), std::string::npos) << elaboration.err;
+}
 
 // Component declarations were made through "pelmortmpfile.vhdl" in the
 // current directory: a user's file of that name was overwritten and

@@ -40,6 +40,16 @@ const message_case message_cases[] = {
      "  q = w;\n"
      "}\n",
      {"-vhdl"}, 1, "t.velk:4:HC011:Bit length unmatch for (w<8>) <-4 near (w)"},
+    // Split into selectors, a driver still carries the value the design
+    // wrote for its net, and is checked as that net.
+    {"net of another width under -opt_sel -opt_vhdl",
+     "declare m { input a[4], b[8], c; output q[8]; }\n"
+     "module m {\n"
+     "  wire w[8];\n"
+     "  if (c) w = a; else w = b;\n"
+     "  q = w;\n"
+     "}\n",
+     {"-vhdl", "-opt_sel", "-opt_vhdl"}, 1, "t.velk:4:HC011:Bit length unmatch for (w<8>) <-4 near (w)"},
     {"register of another width",
      "declare m { input a[4]; output q[8]; }\n"
      "module m {\n"
@@ -93,6 +103,29 @@ const message_case message_cases[] = {
      "  q = r;\n"
      "}\n",
      {"-vhdl"}, 1, "t.velk:3:HB008:Reset Name p_reset is used unexpectedly near (r)"},
+    // Names the interface fixes, which no move can part.
+    {"port one name with the implicit reset",
+     "declare m { input rs, a; output q; }\n"
+     "module m { q = a | rs; }\n",
+     {"-vhdl", "-reset_name", "RS"}, 1,
+     "t.velk:1:HC012:reset RS and port rs are one name in VHDL, which does not tell case apart near (rs)"},
+    {"ports that differ only in case",
+     "declare m {\n  input Data[2],\n        data[2];\n  output q[2];\n}\n"
+     "module m { q = Data ^ data; }\n",
+     {"-ieee"}, 1, "t.velk:3:HC012:port Data and port data are one name in VHDL, which does not tell case apart near (data)"},
+    {"generic one name with a port",
+     "declare m { param_int N = 2; input n[2]; output q[2]; }\n"
+     "module m { q = n; }\n",
+     {"-vhdl"}, 1, "t.velk:1:HC012:port n and generic N are one name in VHDL, which does not tell case apart near (N)"},
+    {"port one name with a module instantiated",
+     "declare sub { input a; output y; }\nmodule sub { y = a; }\n"
+     "declare m { input Sub; output q; }\n"
+     "module m { sub u; u.a = Sub; q = u.y; }\n",
+     {"-vhdl"}, 1, "t.velk:1:HC012:port Sub and module sub are one name in VHDL, which does not tell case apart near (sub)"},
+    {"port hiding a library function the text calls",
+     "declare m { input shl[4], s[2]; output q[4]; }\n"
+     "module m { q = shl << s; }\n",
+     {"-vhdl"}, 1, "t.velk:2:HC013:port shl would hide SHL of the VHDL libraries, which the text uses near (shl)"},
     {"simulation module",
      "declare sim simulation { input a; }\n"
      "module sim {\n"

@@ -45,9 +45,8 @@ TEST_F(vhdl_expr_test, operators_with_their_folds) {
       {op(EQ, {a, num(3)}), "(to_std_logic(a = \"00000011\"))"},
       {op(NE, {a, b}), "(to_std_logic(a /= b))"},
       {op(GE, {a, b, nullptr}), "(to_std_logic(a >= b))"},
-      {op(OP_ADD, {a, num(1)}), "(a + \"00000001\")"},
+      {op(OP_ADD, {a, bits("00000001")}), "(a + \"00000001\")"},
       {op(OP_SUB, {a, b}), "(a - b)"},
-      {op(OP_MUL, {a, b}), "(a * b)"},
       // What the database holds, unfolded (the elaboration folds).
       {unfolded(OROP, g, const_one), "(g or '1')"},
       {unfolded(XOROP, const_zero, g), "('0' xor g)"},
@@ -118,8 +117,64 @@ TEST_F(vhdl_expr_test, logical_operands_of_different_widths_are_widened) {
   symbol_entry* g = local("g", SYM_INPUT);
   EXPECT_EQ(vhdl_text(op(ANDOP, {a, b})), "((\"0000\" & a) and b)");
   EXPECT_EQ(vhdl_text(op(OROP, {b, g})), "(b or (\"0000000\" & g))");
-  EXPECT_EQ(vhdl_text(op(XOROP, {op(OP_ADD, {a, a}), b})), "((\"0000\" & (a + a)) xor b)");
+  // The sum is computed in the width of the xor, which keeps its carry.
+  EXPECT_EQ(vhdl_text(op(XOROP, {op(OP_ADD, {a, a}), b})), "(((\"0000\" & a) + a) xor b)");
   EXPECT_EQ(vhdl_text(op(OROP, {op(OROP, {g, a}), b})), "((\"0000\" & ((\"000\" & g) or a)) or b)");
+}
+
+// Each value in the width its Verilog text computes it in, each operand in
+// the type its operator takes. The fixtures sizing_*.velk trace the values
+// against Icarus; these hold the forms.
+TEST_F(vhdl_expr_test, values_in_the_width_of_the_verilog_text) {
+  enter_module();
+  symbol_entry* g = local("g", SYM_INPUT);
+  symbol_entry* a = local("a", SYM_INPUT, 4);
+  symbol_entry* b = local("b", SYM_INPUT, 8);
+  symbol_entry* k = local("k", SYM_INPUT, 8);
+  k->lsb = 4;
+  symbol_entry* w = local("w", SYM_INPUT, 70);
+  struct sized_case {
+    tree_node* value;
+    int width;  // of the destination
+    const char* text;
+  } cases[] = {
+      // A narrower operand inverted in the wider expression: all its bits.
+      {op(OROP, {op(NOTOP, {a}), b}), 8, "(( not std_logic_vector'((\"0000\" & a))) or b)"},
+      // A sum into a wider destination keeps its carry; one that keeps its
+      // bits stays as it is under + (which widens it itself).
+      {op(OP_ADD, {a, a}), 5, "(('0' & a) + a)"},
+      // A bit compared with a vector; bits summed or multiplied in one bit.
+      {op(LT, {g, b}), 1, "(to_std_logic((\"0000000\" & g) < b))"},
+      {op(OP_ADD, {g, bits("1")}), 1, "(g xor '1')"},
+      {op(OP_MUL, {g, g}), 1, "(g and g)"},
+      // Two concatenated bits on both sides of an overloaded operator: one is
+      // qualified.
+      {op(OP_SUB, {op(CONCAT, {const_zero, g}), op(CONCAT, {const_zero, g})}), 2,
+       "(std_logic_vector'(('0' & g)) - ('0' & g))"},
+      // A product: exact, then cut or widened; a one-bit factor as a vector.
+      {op(OP_MUL, {a, g}), 5,
+       "(std_logic_vector(ieee.numeric_std.resize(ieee.numeric_std.unsigned(std_logic_vector'((a * ('0' & g)))), 5)))"},
+      {op(OP_MUL, {a, a}), 10, "((\"00\" & (a * a)))"},
+      // A shift of one bit is the low bit of a two-bit shift; an amount
+      // wider than the libraries count is cut and saturated.
+      {op(LSHIFT, {op(WAND, {a, a}), a}), 1, "(SHL (std_logic_vector'(('0' & (a(0) and a(1) and a(2) and a(3)))),a)(0))"},
+      {op(RSHIFT, {a, w}), 4,
+       "(SHR (a,(std_logic_vector(ieee.numeric_std.resize(ieee.numeric_std.unsigned(w), 30)) or (or SHR(w,\"11110\")))))"},
+      // A variable index that may pass the bits of a signal whose low index
+      // is 4 picks its bit from the signal shifted.
+      {op(OP_SELECT, {k, a, nullptr}), 1, "(SHR (k & \"0000\",a)(0))"},
+      // Zeros, not x, widen a narrow constant with x digits.
+      {op(OROP, {b, bits("X1")}), 8, "(b or \"000000X1\")"},
+  };
+  for (const sized_case& c : cases)
+    EXPECT_EQ(written([&c] { print_vhdl_value(ctx(), c.value, c.width, c.width); }), c.text);
+
+  edit_options().opt_ieee = 1;
+  EXPECT_EQ(written([=] { print_vhdl_value(ctx(), op(LT, {g, b}), 1, 1); }), "(to_std_logic((\"0000000\" & g) < b))");
+  EXPECT_EQ(written([=] { print_vhdl_value(ctx(), op(OP_SELECT, {k, a, nullptr}), 1, 1); }),
+            "(SHIFT_RIGHT (k & \"0000\",to_integer(a))(0))");
+  EXPECT_EQ(written([=] { print_vhdl_value(ctx(), op(LSHIFT, {a, w}), 4, 4); }),
+            "(SHIFT_LEFT (a,to_integer((resize(w, 30) or (or SHIFT_RIGHT(w, 30))))))");
 }
 
 TEST_F(vhdl_expr_test, values_resized_to_their_target) {
@@ -128,7 +183,7 @@ TEST_F(vhdl_expr_test, values_resized_to_their_target) {
   symbol_entry* b = local("b", SYM_INPUT, 8);
   b->lsb = 2;
   auto resized = [](tree_node* value, int width) {
-    return written([value, width] { print_vhdl_resized(ctx(), value, width); });
+    return written([value, width] { print_vhdl_value(ctx(), value, width, width); });
   };
   EXPECT_EQ(resized(a, 4), "a");
   EXPECT_EQ(resized(a, 6), "(\"00\" & a)");                  // zero bits in front

@@ -107,3 +107,17 @@ endforeach()
 # An SFL stage whose segment is called twice, each time with another state
 # to return to: the stage's control registers and state machine in VHDL.
 vhdl_fixture(segments segments segments SFL BENCH segments_tb.vhdl)
+
+# Each value in the width the Verilog text computes it in: every operator on
+# inputs of 1 to 70 bits at mixed widths (products and shifts by a variable
+# apart: -vasy refuses them), one-bit operands of vector operators, the
+# width of the context, and memory addresses of another width than the
+# address, in a memory whose word count is no power of two. The benches are
+# made from the ports (random inputs), the values traced against the
+# Verilog text of the same design.
+vhdl_fixture(sizing_table sizing_table sizing_table AUTO_TRACE 40)
+vhdl_fixture(sizing_table_products sizing_table_products sizing_table_products AUTO_TRACE 40 DIALECTS vhdl ieee)
+vhdl_fixture(sizing_onebit sizing_onebit sizing_onebit AUTO_TRACE 40)
+vhdl_fixture(sizing_products sizing_products sizing_products AUTO_TRACE 40 DIALECTS vhdl ieee)
+vhdl_fixture(sizing_context sizing_context sizing_context AUTO_TRACE 40)
+vhdl_fixture(sizing_address sizing_address sizing_address AUTO_TRACE 40)

@@ -421,7 +421,19 @@ TEST_F(vhdl_module_test, memory_read_process_writes_every_term) {
   define(s, {term(h, k), term(g, op(REFMEM, {mem, a}))});
   symbol_entry* one = local("one", SYM_WIRE, 2);
   define(one, {term(g, op(REFMEM, {mem, a}))});
+  // A one-bit net is a std_logic: its default is '0', not an aggregate.
+  symbol_entry* flags = local("flags", SYM_MEM, 1);
+  flags->depth = 2;
+  symbol_entry* bit = local("bit", SYM_WIRE, 1);
+  define(bit, {term(g, op(REFMEM, {flags, a}))});
   std::string text = write_vhdl(module_node(m, nullptr));
+  EXPECT_NE(text.find("  process(flags ,a,g) begin\n"
+                      "    if (g) = '1' then\n"
+                      "      bit <= (flags(conv_integer(a)));\n"
+                      "    else bit <= '0';\n"
+                      "  end if;\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("  process(m ,k,h,a,g) begin\n"
                       "    if (g) = '1' then\n"
                       "      s <= (m(conv_integer(a)));\n"

@@ -15,6 +15,12 @@
 #   --bench FILE            VHDL test bench (entity tb)
 #   --trace FILE            Verilog trace bench (module tb)
 #   --verilog-options "..." velkc options of the Verilog run (default none)
+#   --auto-trace CYCLES     make both benches from the top entity's ports:
+#                           the same random inputs (seeded by NAME) for
+#                           CYCLES clock cycles, the reset held for the
+#                           first, every output traced after every edge;
+#                           an x or z bit of the Verilog run matches any
+#                           value (the default clock and reset levels)
 #   --golden FILE           compare the text with FILE, the date masked
 # (a relative FILE is one of tests/vhdl/fixtures)
 #   --expect REGEX          a line the text must hold (repeatable)
@@ -32,10 +38,12 @@ set -u
 fixtures="$(cd "$1" && pwd)"; name="$2"; top="$3"; shift 3
 here="$(cd "$(dirname "$0")" && pwd)"
 bench=""; trace=""; verilog_options=""; golden=""; split=0; expects=(); extra_generics=(); compile_only=0
+auto_cycles=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bench) bench="$2"; shift 2 ;;
     --trace) trace="$2"; shift 2 ;;
+    --auto-trace) auto_cycles="$2"; shift 2 ;;
     --verilog-options) verilog_options="$2"; shift 2 ;;
     --golden) golden="$2"; shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
@@ -123,9 +131,114 @@ ghdl_run() {
   cat "$work/ghdl.out"
   return $status
 }
+# The benches of --auto-trace, made from the port clause of the top entity:
+# one line "name mode msb lsb" per port (msb empty for a std_logic).
+top_ports() {
+  awk -v top="$top" '
+    tolower($0) ~ "^entity " tolower(top) " is" { inside = 1 }
+    inside { text = text " " $0 }
+    inside && tolower($0) ~ "^end " tolower(top) ";" { inside = 0 }
+    END {
+      sub(/^.*port\(/, "", text); sub(/\);[^;]*$/, "", text)
+      n = split(text, ports, ";")
+      for (i = 1; i <= n; i++) {
+        p = ports[i]; gsub(/[ \t]+/, " ", p)
+        if (!match(p, /[A-Za-z_0-9]+ *: *(in|out|inout) /)) continue
+        split(substr(p, RSTART, RLENGTH), head, /[ :]+/)
+        msb = ""; lsb = ""
+        if (match(p, /\([0-9]+ downto [0-9]+\)/)) { split(substr(p, RSTART + 1, RLENGTH - 2), r, " downto "); msb = r[1]; lsb = r[2] }
+        print head[1], head[2], (msb == "" ? "-" : msb), (lsb == "" ? "-" : lsb)
+      }
+    }' "$@"
+}
+
+# Random input values, one line per cycle and input, as binary digits:
+# the same for both benches.
+input_values() {
+  awk -v cycles="$auto_cycles" -v seed="$(printf '%s' "$name" | cksum | cut -d' ' -f1)" '
+    { names[++n] = $1; widths[n] = ($3 == "-") ? 1 : $3 - $4 + 1 }
+    END {
+      srand(seed % 1000003)
+      for (c = 0; c < cycles; c++)
+        for (i = 3; i <= n; i++) {
+          kind = rand(); digits = ""
+          for (b = 0; b < widths[i]; b++) digits = digits (kind < 0.1 ? "0" : kind < 0.2 ? "1" : (rand() < 0.5 ? "0" : "1"))
+          print c, names[i], digits
+        }
+    }' "$1"
+}
+
+make_auto_benches() {
+  local ports="$work/ports.txt" values="$work/values.txt"
+  top_ports "${designs[@]}" | awk '$2 != "inout"' > "$ports"
+  [ "$(wc -l < "$ports")" -ge 3 ] || fail "no ports found for --auto-trace"
+  input_values "$ports" > "$values"
+  local reset clock
+  reset="$(sed -n 1p "$ports" | cut -d' ' -f1)"; clock="$(sed -n 2p "$ports" | cut -d' ' -f1)"
+  awk -v top="$top" -v reset="$reset" -v clock="$clock" -v vector="$vector" '
+    FNR == NR { name[++n] = $1; mode[n] = $2; msb[n] = $3; lsb[n] = $4; next }
+    { value[$1, $2] = $3; if ($1 + 1 > cycles) cycles = $1 + 1 }
+    function vtype(i) { return msb[i] == "-" ? "std_logic" : vector "(" msb[i] " downto " lsb[i] ")" }
+    function literal(v) { return (length(v) == 1 ? "'\''" v "'\''" : "\"" v "\"") }
+    END {
+      print "library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all; use std.textio.all;"
+      print "entity tb is"
+      print "  generic (NEG_CLK, NEG_RES, SYNC_RES : boolean := false);  -- the levels are the default ones"
+      print "end entity;"
+      print "architecture auto of tb is"
+      for (i = 1; i <= n; i++) print "  signal " name[i] ": " vtype(i) (i <= 2 ? " := '\''0'\''" : "") ";"
+      print "begin"
+      line = "  dut: entity work." top " port map ("
+      for (i = 1; i <= n; i++) line = line (i > 1 ? ", " : "") name[i] " => " name[i]
+      print line ");"
+      print "  process"
+      print "    variable l: line;"
+      print "  begin"
+      print "    " reset " <= '\''1'\'';"
+      for (c = 0; c < cycles; c++) {
+        for (i = 3; i <= n; i++) if (mode[i] == "in") print "    " name[i] " <= " literal(value[c, name[i]]) ";"
+        print "    wait for 5 ns; " clock " <= '\''1'\''; wait for 4 ns;"
+        line = "    write(l, string'\''(\"T " c "\")"
+        for (i = 3; i <= n; i++) if (mode[i] == "out") line = line " & \" \" & to_string(" (msb[i] == "-" ? name[i] : "std_logic_vector(" name[i] ")") ")"
+        print line "); writeline(output, l);"
+        print "    wait for 1 ns; " clock " <= '\''0'\''; " reset " <= '\''0'\'';"
+      }
+      print "    write(l, string'\''(\"PASS\")); writeline(output, l);"
+      print "    wait;"
+      print "  end process;"
+      print "end architecture;"
+    }' "$ports" "$values" > "$work/auto_tb.vhdl"
+  awk -v top="$top" -v reset="$reset" -v clock="$clock" '
+    FNR == NR { name[++n] = $1; mode[n] = $2; msb[n] = $3; lsb[n] = $4; next }
+    { value[$1, $2] = $3; if ($1 + 1 > cycles) cycles = $1 + 1 }
+    function range(i) { return msb[i] == "-" ? "" : "[" msb[i] ":" lsb[i] "] " }
+    END {
+      print "module tb;"
+      for (i = 1; i <= n; i++) print "  " (mode[i] == "out" ? "wire " : "reg ") range(i) name[i] ";"
+      line = "  " top " dut ("
+      for (i = 1; i <= n; i++) line = line (i > 1 ? ", " : "") "." name[i] "(" name[i] ")"
+      print line ");"
+      print "  initial begin"
+      print "    " clock " = 0; " reset " = 1;"
+      for (c = 0; c < cycles; c++) {
+        for (i = 3; i <= n; i++) if (mode[i] == "in") { v = value[c, name[i]]; print "    " name[i] " = " length(v) "'\''b" v ";" }
+        format = "T " c; args = ""
+        for (i = 3; i <= n; i++) if (mode[i] == "out") { format = format " %b"; args = args ", " name[i] }
+        print "    #5 " clock " = 1; #4 $display(\"" format "\"" args ");"
+        print "    #1 " clock " = 0; " reset " = 0;"
+      }
+      print "    $finish;"
+      print "  end"
+      print "endmodule"
+    }' "$ports" "$values" > "$work/auto_trace.v"
+  bench="$work/auto_tb.vhdl"
+  trace="$work/auto_trace.v"
+}
+
 # One analysis of every file, then the bench's run (which elaborates the
 # design with it) or, without a bench, the elaboration of the top entity:
 # each GHDL start costs more than the work on these small designs.
+[ "$auto_cycles" -gt 0 ] && make_auto_benches
 sources=("${designs[@]}")
 if [ -n "$bench" ]; then
   sed -e "s/subtype dut_vector is std_logic_vector;/subtype dut_vector is $vector;/" "$here/tb_support.vhdl" \
@@ -158,6 +271,19 @@ if [ -n "$trace" ]; then
   grep '^T ' "$work/vvp.out" | tr 'xz' 'XZ' > "$work/trace.v.txt"
   grep '^T ' "$work/sim.out" | tr 'U' 'X' > "$work/trace.vhdl.txt"
   [ -s "$work/trace.v.txt" ] || fail "the Verilog run traced nothing"
-  diff -u "$work/trace.v.txt" "$work/trace.vhdl.txt" || fail "VHDL and Verilog give different values"
+  if [ "$auto_cycles" -gt 0 ]; then
+    # Random inputs may give x in Verilog (a read past the last word, a
+    # collision): such a bit says nothing of the VHDL value.
+    awk 'FNR == NR { v[FNR] = $0; lines = FNR; next }
+         { if (length(v[FNR]) != length($0)) { print "line " FNR ": " v[FNR] " | " $0; bad = 1; next }
+           for (i = 1; i <= length($0); i++) {
+             a = substr(v[FNR], i, 1)
+             if (a != "X" && a != "Z" && a != substr($0, i, 1)) { print "Verilog: " v[FNR]; print "VHDL:    " $0; bad = 1; break }
+           } }
+         END { if (FNR != lines) { print "the runs traced " lines " and " FNR " lines"; bad = 1 } exit bad }' \
+      "$work/trace.v.txt" "$work/trace.vhdl.txt" || fail "VHDL and Verilog give different values"
+  else
+    diff -u "$work/trace.v.txt" "$work/trace.vhdl.txt" || fail "VHDL and Verilog give different values"
+  fi
 fi
 echo "ok ($name)"

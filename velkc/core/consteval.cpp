@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -90,10 +91,11 @@ int32_t eval_int_expr(const op_node* n) {
       return from_bits(bits_of(a) * bits_of(b));
     }
     case OP_DIV: {
-      if (eval_int(arg(n, 1)) == 0) return int_failure("AA103:Divided by zero");
-      int32_t a = eval_int(arg(n, 0));
+      // The divisor is evaluated once, before the dividend: evaluated again
+      // for the division, nested divisions would cost twice as much per level.
       int32_t b = eval_int(arg(n, 1));
-      if (b == 0) return int_error;  // the divisor is read twice; a zero must never divide
+      if (b == 0) return int_failure("AA103:Divided by zero");
+      int32_t a = eval_int(arg(n, 0));
       if (a == int_min && b == -1) return int_min;  // the quotient wraps
       return a / b;
     }
@@ -148,6 +150,15 @@ int32_t eval_int_expr(const op_node* n) {
     default:
       return int_failure("AF024:non int type eval");
   }
+}
+
+// How many times the real evaluation has named its near text so far: a
+// division tells by it whether its divisor named one.
+int near_names_set = 0;
+
+void name_near(const char* text) {
+  near_text = text;
+  ++near_names_set;
 }
 
 // Every computed real is checked; the value is returned all the same.
@@ -212,14 +223,21 @@ double eval_real_expr(const op_node* n) {
       return checked(a - b);
     }
     case OP_DIV: {
-      near_text = "/";
-      if (eval_real(arg(n, 1)) == 0.0) return real_failure("AA103:Divided by zero");
-      double a = eval_real(arg(n, 0));
+      // The divisor once, then the dividend. The near text of a later
+      // message is the divisor's last function, as when the divisor was
+      // evaluated again after the dividend.
+      name_near("/");
+      int names_before = near_names_set;
       double b = eval_real(arg(n, 1));
+      if (b == 0.0) return real_failure("AA103:Divided by zero");
+      bool divisor_named = near_names_set != names_before;
+      std::string divisor_near = near_text;
+      double a = eval_real(arg(n, 0));
+      if (divisor_named) near_text = divisor_near;
       return checked(a / b);
     }
     case REAL:
-      near_text = "_real";
+      name_near("_real");
       if (!is_const(arg(n, 0))) return real_failure("AA037:extension number must be an integer");
       return checked(static_cast<double>(eval_int(arg(n, 0))));
     default:
@@ -228,7 +246,7 @@ double eval_real_expr(const op_node* n) {
   for (const unary_function& f : unary_functions) {
     if (f.opcode != n->opcode) continue;
     double r = f.apply(eval_real(arg(n, 0)));
-    near_text = f.keyword;
+    name_near(f.keyword);
     return checked(r);
   }
   for (const binary_function& f : binary_functions) {
@@ -236,7 +254,7 @@ double eval_real_expr(const op_node* n) {
     double b = eval_real(arg(n, 1));
     double a = eval_real(arg(n, 0));
     double r = f.apply(a, b);
-    near_text = f.keyword;
+    name_near(f.keyword);
     return checked(r);
   }
   return real_failure("AF024:non int type eval");

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/limits.h"
 #include "core/options.h"
 #include "core/tree.h"
 
@@ -18,6 +19,7 @@ std::string near_text;
 std::string sfl_near_text;
 
 FILE* info_stream = stderr;
+std::string info_file_name;
 FILE* output_stream = stdout;
 std::string output_header;
 
@@ -36,12 +38,26 @@ std::string vformat(const char* fmt, va_list args) {
 
 const std::string& current_near_text() { return opts().velk_input ? near_text : sfl_near_text; }
 
-// A message is one line, whatever its near text holds (a string literal may
-// hold a newline): tools read messages line by line.
-std::string one_line(const std::string& text) {
-  if (text.find_first_of("\r\n") == std::string::npos) return text;
+// The bytes that continue a UTF-8 character: 10xxxxxx.
+constexpr unsigned char utf8_continuation_mask = 0xC0;
+constexpr unsigned char utf8_continuation_bits = 0x80;
+
+// The near text as a message prints it: at most max_near_text_length bytes
+// (a cut never splits a UTF-8 character), and one line, whatever the text
+// holds (a string literal may hold a newline): tools read messages line by
+// line.
+std::string printed_near_text(const std::string& text) {
+  std::string_view shown = text;
+  bool cut = shown.size() > max_near_text_length;
+  if (cut) {
+    std::size_t end = max_near_text_length;
+    while (end > 0 && (static_cast<unsigned char>(shown[end]) & utf8_continuation_mask) == utf8_continuation_bits)
+      --end;
+    shown = shown.substr(0, end);
+  }
   std::string line;
-  for (char c : text) {
+  line.reserve(shown.size());
+  for (char c : shown) {
     if (c == '\n')
       line += "\\n";
     else if (c == '\r')
@@ -49,13 +65,15 @@ std::string one_line(const std::string& text) {
     else
       line += c;
   }
+  if (cut) line += near_text_cut_mark;
   return line;
 }
 
 void print_line(const char* file, int line, const std::string& message) {
   std::fprintf(info_stream, "%s:%d:%s near (%s)\n", file, line, message.c_str(),
-               one_line(current_near_text()).c_str());
-  std::fflush(info_stream);
+               printed_near_text(current_near_text()).c_str());
+  // A line the message file could not take goes to standard error.
+  if (!flush_info_stream()) print_line(file, line, message);
 }
 
 void after_error() {
@@ -64,6 +82,17 @@ void after_error() {
 }
 
 }  // namespace
+
+bool flush_info_stream() {
+  bool written = std::fflush(info_stream) == 0 && !std::ferror(info_stream);
+  if (written || info_stream == stderr) return true;
+  info_stream = stderr;
+  std::fprintf(stderr, "%s:%d:AA153:Info file write error near (%s)\n", cur_file, cur_line,
+               printed_near_text(info_file_name).c_str());
+  std::fflush(stderr);
+  error_flag = 1;
+  return false;
+}
 
 std::string format_text(const char* fmt, ...) {
   va_list args;

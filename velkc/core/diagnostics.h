@@ -17,10 +17,17 @@ extern std::string near_text;      // printed after "near" for Velk input
 extern std::string sfl_near_text;  // printed after "near" for SFL input
 
 extern FILE* info_stream;    // messages
+extern std::string info_file_name;  // the -info file; empty for standard error
 extern FILE* output_stream;  // generated text
 
 // The header text of generated files, built once by the driver.
 extern std::string output_header;
+
+// Flushes the message stream. A message file that could not take what was
+// written to it fails the run: "AA153:Info file write error" goes to
+// standard error, which takes the messages from then on, and the result is
+// false (the caller writes again what was lost).
+bool flush_info_stream();
 
 // printf-style formatting into a std::string of any length.
 std::string format_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -19,6 +19,7 @@
 #include "core/options.h"
 #include "core/tokens.h"
 #include "core/widths.h"
+#include "core/work_bound.h"
 
 // ---- Shared helpers ----
 
@@ -286,9 +287,15 @@ int64_t least_width(tree_node* t) {
 tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   // An error reported earlier in the statement ends the run here.
   if (error_flag) std::exit(error_flag);
+  width_memo widths;
   check_node(expr);
   check_node(guard);
   if (!expr) return nullptr;
+  if (!add_work(1)) {
+    // A leaf's own line is where it was declared.
+    report_work_bound(expression_work_too_large, expr->kind == NODE_OP ? expr->line : cur_line);
+    return expr;
+  }
   if (is_shared_leaf(expr)) return expr;
   if (expr->kind != NODE_OP) return elaborate_leaf(expr, width);
   if (is_opcode(expr, OP_LIST) && as_op(expr)->count == 2) return elaborate_list(as_op(expr), guard);
@@ -436,6 +443,10 @@ tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width
   int64_t part = std::max(expr_width(value), 1);
   if (int64_t{eval_int(count)} * part > max_width_bits) {
     report_error_at(width_too_large, node->line);
+    return node;
+  }
+  if (!add_work(eval_int(count))) {
+    report_work_bound(expression_work_too_large, node->line);
     return node;
   }
   tree_node* chain = nullptr;

@@ -5,6 +5,7 @@
 // after an error.
 #include <cinttypes>
 #include <cstdint>
+#include <unordered_set>
 
 #include "core/diagnostics.h"
 #include "core/module_view.h"
@@ -16,6 +17,7 @@
 #include "core/state_machines.h"
 #include "core/tokens.h"
 #include "core/vhdl_prepare.h"
+#include "core/widths.h"
 
 tree_node* cur_module_node = nullptr;
 int time_used = 0;
@@ -30,16 +32,21 @@ symbol_entry* module_symbol_of(op_node* node) {
   return is_symbol(first) ? as_symbol_entry(first) : nullptr;
 }
 
-// A terminal that the body declares but the module's declare block does not
-// list would be used in the module's text and declared nowhere: the port
-// list comes from the declare block. (A body may repeat a listed terminal:
-// that is the listed entry itself, not a local one.)
+// A terminal that the body declares but the module's port list does not
+// hold would be used in the module's text and declared nowhere. The port
+// list is the declare block's; a body may repeat a listed terminal (that is
+// the listed entry itself, not a local one). A module without a declare
+// block has its body's terminals as its port list.
 void check_body_terminals(const symbol_entry* module) {
-  if (!module->value || !operand_or_null(module->declaration, 0)) return;
+  tree_node* port_list = module->value ? operand_or_null(module->declaration, 0) : nullptr;
+  if (!port_list) return;  // an empty declare block: the body's terminals stand in
+  std::unordered_set<const symbol_entry*> ports;
+  for (tree_node* declaration : terminal_declarations(port_list))
+    for (const symbol_entry* t : declared_terminals(declaration)) ports.insert(t);
   const symbol_entry* clock = module_clock();
   const symbol_entry* reset = module_reset();
   for (symbol_entry* e = local_symbols; e; e = e->next) {
-    if (e == clock || e == reset) continue;  // implicit, in every port list
+    if (e == clock || e == reset || ports.count(e)) continue;  // the implicit ones are in every port list
     switch (e->sym_class) {
       case SYM_INPUT:
       case SYM_OUTPUT:
@@ -99,6 +106,7 @@ void add_time_counter() {
 void call_writer(tree_node* node) {
   const output_target* target = output_targets().modules;
   if (!target || !target->write_module) return;
+  width_memo widths;
   module_view view = build_module_view(node);
   target->write_module(view);
 }

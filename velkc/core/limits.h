@@ -5,6 +5,7 @@
 // operator's 2495 operands, are with the records they bound.)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A width in bits: of a terminal, wire, register, memory word, sized value,
@@ -30,7 +31,41 @@ inline constexpr int max_nesting_depth = 10000;
 // never end (its condition does not depend on the loop variable).
 inline constexpr long max_generate_iterations = 1000000;
 
+// The work of one run, in steps (work_bound.h): every expression node
+// elaborated, every part a replication or an ascending range is made of,
+// every node of a generate loop's body in every round, the bits of every
+// constant the compiler makes, and every terminal of every instance, which
+// gets a net, checks and text of its own and costs several steps. A run may
+// do the base and so many steps for every token of its source read so far:
+// designs do one or two steps a token, so a large design compiles whatever
+// its size, while an input that asks for more than its text (a
+// replication, a range, a loop, an instance array of a large module) stops
+// at the construct that passes the bound within a few seconds and before
+// gigabytes are built: the base is a few seconds of work, and a megabyte of
+// source adds at most a few more.
+inline constexpr int64_t work_steps_base = int64_t{1} << 21;
+inline constexpr int64_t work_steps_per_token = 8;
+inline constexpr int64_t instance_terminal_steps = 8;
+// A constant the compiler makes, or a sign extension, is a step for so many
+// of its bits (it is a character a bit, and printed bit by bit).
+inline constexpr int64_t constant_bits_per_step = 64;
+
+// The text a message prints after "near" (the token at hand): a few hundred
+// characters show where the message points; the rest of a long token (a name
+// or string of megabytes) would only be printed again in every message about
+// it. A longer text is cut there and ends in near_text_cut_mark.
+inline constexpr std::size_t max_near_text_length = 256;
+inline constexpr const char* near_text_cut_mark = "...";
+
 // The messages of the limits, at the line of the construct.
 inline constexpr const char* width_too_large = "AA141:Width too large (at most 16777216 bits)";
 inline constexpr const char* memory_too_large = "AA142:Memory too large (at most 16777216 words)";
 inline constexpr const char* instance_array_too_large = "Y9091:Instance array too large (at most 1048576 elements)";
+// With the bound of the run's work in steps at that moment.
+inline constexpr const char* expression_work_too_large = "AA144:Expression too large to elaborate (more than %lld steps)";
+inline constexpr const char* generate_work_too_large = "AA145:Generate loop too long (more than %lld steps)";
+inline constexpr const char* instance_work_too_large = "AA146:Instances too large (more than %lld steps)";
+
+// The symbolic links an output target is followed along before it is taken
+// for a loop: as many as the system itself follows in one path.
+inline constexpr int max_link_hops = 40;

@@ -1,6 +1,8 @@
 // Literal records: integers, reals, strings and bit strings, with the exact
 // text rules that fix the widths of bit-string constants.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +11,15 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/arena.h"
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/limits.h"
 #include "core/options.h"
 #include "core/tree.h"
+#include "core/work_bound.h"
 
 namespace {
 
@@ -27,7 +32,9 @@ constexpr int binary_digit_bits = 1;
 constexpr int octal_digit_bits = 3;
 constexpr int hex_digit_bits = 4;
 constexpr int decimal_base = 10;
-constexpr const char* decimal_base_text = "1010";  // ten, the multiplier of the decimal conversion
+// The first decimal digit is four characters; each further one adds three
+// while the text starts with a zero (see the decimal conversion).
+constexpr std::size_t decimal_digit_start_bits = 4;
 
 constexpr int single_bits = 32;
 constexpr int double_bits = 64;
@@ -97,35 +104,175 @@ tree_node* bits_from_digits(const char* digits, int bits, const char* what, cons
   return new_bits(text, "SF049:Out of memory");
 }
 
-// Binary texts of the decimal conversion, most significant digit first.
-void add_binary_text(std::string& a, const std::string& b) {
-  if (a.size() < b.size()) a.insert(0, b.size() - a.size(), '0');
-  int carry = 0;
-  std::size_t i = a.size();
-  for (std::size_t j = b.size(); j > 0;) {
-    --i;
-    --j;
-    int sum = (a[i] - '0') + (b[j] - '0') + carry;
-    a[i] = static_cast<char>('0' + (sum & 1));
-    carry = sum >> 1;
-  }
-  while (i > 0 && carry) {
-    --i;
-    int sum = (a[i] - '0') + carry;
-    a[i] = static_cast<char>('0' + (sum & 1));
-    carry = sum >> 1;
-  }
-  if (carry) a.insert(0, 1, '1');
+// Decimal conversion. The digit-by-digit rule (multiply the binary text by
+// ten, add the next digit's four characters) keeps its leading zeros, and
+// the width it gives is max(bit length of the value, 3n + 1) for n digits:
+// while the text starts with a zero it grows by exactly three characters a
+// digit (4 for the first), and once it starts with a one it never again
+// does, so it is then the value's own length. That width is computed here
+// from the value, which is built by halves (the high digits times a power of
+// ten, plus the low ones) with Karatsuba products, instead of the rule's
+// quadratic walk over the text.
+namespace decimal {
+
+using limbs = std::vector<uint32_t>;  // a natural number, least significant first
+
+constexpr uint64_t limb_base = uint64_t{1} << 32;
+constexpr int limb_bits = 32;
+constexpr int digits_per_limb_step = 9;  // 10^9 fits a limb
+// Digit runs this long are converted a limb step at a time; longer ones are
+// split.
+constexpr std::size_t leaf_digits = 9 * 32;
+// Products of operands shorter than this are computed directly.
+constexpr std::size_t karatsuba_limbs = 32;
+
+void trim(limbs& a) {
+  while (!a.empty() && a.back() == 0) a.pop_back();
 }
 
-void multiply_binary_text(std::string& a, const std::string& factor) {
-  const std::string source = a;
-  a.clear();
-  for (char digit : factor) {
-    a.push_back('0');
-    if (digit == '1') add_binary_text(a, source);
+// a += b * base^shift
+void add_shifted(limbs& a, const limbs& b, std::size_t shift) {
+  if (a.size() < b.size() + shift) a.resize(b.size() + shift, 0);
+  uint64_t carry = 0;
+  std::size_t i = 0;
+  for (; i < b.size(); ++i) {
+    uint64_t sum = uint64_t{a[i + shift]} + b[i] + carry;
+    a[i + shift] = static_cast<uint32_t>(sum);
+    carry = sum >> limb_bits;
+  }
+  for (std::size_t j = i + shift; carry; ++j) {
+    if (j == a.size()) a.push_back(0);
+    uint64_t sum = uint64_t{a[j]} + carry;
+    a[j] = static_cast<uint32_t>(sum);
+    carry = sum >> limb_bits;
   }
 }
+
+// a -= b, where a >= b
+void subtract(limbs& a, const limbs& b) {
+  int64_t borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    int64_t diff = int64_t{a[i]} - (i < b.size() ? int64_t{b[i]} : 0) - borrow;
+    borrow = diff < 0 ? 1 : 0;
+    a[i] = static_cast<uint32_t>(diff + (borrow ? static_cast<int64_t>(limb_base) : 0));
+    if (i >= b.size() && !borrow) break;
+  }
+  trim(a);
+}
+
+limbs schoolbook(const limbs& a, const limbs& b) {
+  limbs r(a.size() + b.size(), 0);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    uint64_t carry = 0;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      uint64_t t = uint64_t{a[i]} * b[j] + r[i + j] + carry;
+      r[i + j] = static_cast<uint32_t>(t);
+      carry = t >> limb_bits;
+    }
+    r[i + b.size()] = static_cast<uint32_t>(carry);
+  }
+  trim(r);
+  return r;
+}
+
+limbs part(const limbs& a, std::size_t from, std::size_t to) {
+  from = std::min(from, a.size());
+  to = std::min(to, a.size());
+  limbs r(a.begin() + static_cast<std::ptrdiff_t>(from), a.begin() + static_cast<std::ptrdiff_t>(to));
+  trim(r);
+  return r;
+}
+
+limbs multiply(const limbs& a, const limbs& b) {
+  if (a.empty() || b.empty()) return {};
+  if (a.size() < karatsuba_limbs || b.size() < karatsuba_limbs) return schoolbook(a, b);
+  if (a.size() * 2 <= b.size() || b.size() * 2 <= a.size()) {
+    // Unequal lengths: the longer one in pieces of the shorter one's length.
+    const limbs& small = a.size() < b.size() ? a : b;
+    const limbs& large = a.size() < b.size() ? b : a;
+    limbs r;
+    for (std::size_t from = 0; from < large.size(); from += small.size())
+      add_shifted(r, multiply(small, part(large, from, from + small.size())), from);
+    trim(r);
+    return r;
+  }
+  std::size_t half = std::max(a.size(), b.size()) / 2;
+  limbs a0 = part(a, 0, half), a1 = part(a, half, a.size());
+  limbs b0 = part(b, 0, half), b1 = part(b, half, b.size());
+  limbs low = multiply(a0, b0);
+  limbs high = multiply(a1, b1);
+  add_shifted(a0, a1, 0);
+  add_shifted(b0, b1, 0);
+  limbs middle = multiply(a0, b0);
+  subtract(middle, low);
+  subtract(middle, high);
+  limbs r = low;
+  add_shifted(r, middle, half);
+  add_shifted(r, high, 2 * half);
+  trim(r);
+  return r;
+}
+
+// The value of a short run of digits, a limb step at a time.
+limbs small_value(std::string_view digits) {
+  limbs r;
+  std::size_t first = digits.size() % digits_per_limb_step;
+  if (first == 0) first = digits_per_limb_step;
+  for (std::size_t at = 0; at < digits.size(); at = first, first += digits_per_limb_step) {
+    uint32_t chunk = 0;
+    uint32_t scale = 1;
+    for (std::size_t i = at; i < first; ++i) {
+      chunk = chunk * 10 + static_cast<uint32_t>(digits[i] - '0');
+      scale *= 10;
+    }
+    uint64_t carry = chunk;
+    for (uint32_t& limb : r) {
+      uint64_t t = uint64_t{limb} * scale + carry;
+      limb = static_cast<uint32_t>(t);
+      carry = t >> limb_bits;
+    }
+    if (carry) r.push_back(static_cast<uint32_t>(carry));
+  }
+  trim(r);
+  return r;
+}
+
+// powers[j] = 10^(leaf_digits * 2^j), made as they are needed.
+const limbs& power(std::vector<limbs>& powers, std::size_t j) {
+  while (powers.size() <= j)
+    powers.push_back(powers.empty() ? small_value("1" + std::string(leaf_digits, '0'))
+                                    : multiply(powers.back(), powers.back()));
+  return powers[j];
+}
+
+limbs value_of(std::string_view digits, std::vector<limbs>& powers) {
+  if (digits.size() <= leaf_digits) return small_value(digits);
+  // The low part is leaf_digits * 2^j digits, the most below the length.
+  std::size_t j = 0;
+  while ((leaf_digits << (j + 1)) < digits.size()) ++j;
+  std::size_t low_digits = leaf_digits << j;
+  std::string_view high = digits.substr(0, digits.size() - low_digits);
+  std::string_view low = digits.substr(digits.size() - low_digits);
+  limbs r = multiply(value_of(high, powers), power(powers, j));
+  add_shifted(r, value_of(low, powers), 0);
+  trim(r);
+  return r;
+}
+
+// The binary text of the value, padded on the left to at least `width`.
+std::string binary_text(const limbs& value, std::size_t width) {
+  std::size_t length = 0;
+  if (!value.empty()) {
+    length = (value.size() - 1) * limb_bits;
+    for (uint32_t top = value.back(); top; top >>= 1) ++length;
+  }
+  std::string text(std::max(length, width), '0');
+  for (std::size_t bit = 0; bit < length; ++bit)
+    if ((value[bit / limb_bits] >> (bit % limb_bits)) & 1u) text[text.size() - 1 - bit] = '1';
+  return text;
+}
+
+}  // namespace decimal
 
 bool is_undriven_letter(char c) { return c && std::strchr("UXZuxz", c) != nullptr; }
 
@@ -148,6 +295,14 @@ std::string bit_text(U pattern, int bits) {
   for (int i = 0; i < bits; ++i)
     if ((pattern >> (bits - 1 - i)) & 1u) text[static_cast<std::size_t>(i)] = '1';
   return text;
+}
+
+// A constant the compiler makes (a sized or resized value, a run of zeros)
+// is a character per bit and printed bit by bit: its bits are work of the
+// run. Passing the bound is reported at the construct at hand; the constant
+// is still made, and the run ends at the next elaboration.
+void add_constant_work(int64_t bits) {
+  if (!add_work(bits / constant_bits_per_step)) report_work_bound(expression_work_too_large, cur_line);
 }
 
 tree_node* new_int(int32_t value, const char* out_of_memory) {
@@ -218,9 +373,9 @@ tree_node* bits_from_hex(const char* digits) {
   return bits_from_digits(digits, hex_digit_bits, "hexadecimal", "SF050:Out of memory");
 }
 
-// Decimal digits become a binary text by repeated multiplication by ten; the
-// result keeps the leading zeros of the first digit's four-character text,
-// which fixes the literal's width (5 gives 0101, 10 gives 0001010).
+// Decimal digits become a binary text as the digit-by-digit rule gives it:
+// the value with the leading zeros the rule keeps, which fix the literal's
+// width (5 gives 0101, 10 gives 0001010, 99 gives 1100011).
 tree_node* bits_from_decimal(const char* digits) {
   std::string plain;
   try {
@@ -234,14 +389,9 @@ tree_node* bits_from_decimal(const char* digits) {
 
   std::string result;
   try {
-    if (!plain.empty()) {
-      const std::string ten = decimal_base_text;
-      result = nibble_texts[plain[0] - '0'];
-      for (std::size_t i = 1; i < plain.size(); ++i) {
-        multiply_binary_text(result, ten);
-        add_binary_text(result, nibble_texts[plain[i] - '0']);
-      }
-    }
+    std::vector<decimal::limbs> powers;
+    if (!plain.empty())
+      result = decimal::binary_text(decimal::value_of(plain, powers), decimal_digit_start_bits + 3 * (plain.size() - 1));
   } catch (const std::bad_alloc&) {
     report_fatal("SF053:Out of memory");
   }
@@ -250,6 +400,7 @@ tree_node* bits_from_decimal(const char* digits) {
 
 tree_node* zero_bits(int n) {
   if (n <= 0) return new_bits("0", "SF049:Out of memory");
+  add_constant_work(n);
   try {
     return new_bits(std::string(static_cast<std::size_t>(n), '0'), "SF049:Out of memory");
   } catch (const std::bad_alloc&) {
@@ -259,6 +410,7 @@ tree_node* zero_bits(int n) {
 
 tree_node* one_bits(int n) {
   if (n <= 0) return new_bits("1", "SF049:Out of memory");
+  add_constant_work(n);
   try {
     std::string text(static_cast<std::size_t>(n), '0');
     text.back() = '1';
@@ -275,6 +427,7 @@ tree_node* resize_constant(tree_node* node, int width) {
     report_error("AA123:Constant width must be greater than 0");
     return zero_bits(1);
   }
+  add_constant_work(width);
   std::string text;
   try {
     text.assign(static_cast<std::size_t>(width), '0');

@@ -15,6 +15,7 @@
 #include "core/state_machines.h"
 #include "core/tokens.h"
 #include "core/widths.h"
+#include "core/work_bound.h"
 
 namespace {
 
@@ -38,11 +39,33 @@ void assign_at_line(symbol_entry* net, tree_node* value, int line, tree_node* gu
 // A condition wider than one bit holds when any of its bits is 1.
 tree_node* any_bit_set(tree_node* condition) { return make_node(NE, {condition, make_int_node(0)}); }
 
+// A condition is read as one bit, where ~ of a one-bit constant is just the
+// other constant: a written 1 or 0, negated any number of times, becomes the
+// shared true or false, so that the guards built on it fold. Null for any
+// other condition.
+tree_node* constant_condition(tree_node* q) {
+  bool negated = false;
+  while (is_opcode(q, NOTOP) && as_op(q)->count >= 1) {
+    negated = !negated;
+    q = operand(q, 0);
+  }
+  if (!q || q->kind != NODE_BITS || as_bits(q)->count != 1) return nullptr;
+  bool value;
+  if (same_expr(q, const_one))
+    value = true;
+  else if (same_expr(q, const_zero))
+    value = false;
+  else
+    return nullptr;  // an x or z bit
+  return value != negated ? const_one : const_zero;
+}
+
 // The one-bit condition of an elaborated alt or any item under the guard.
 // An operator expression gets a net of its own; a symbol or literal is used
 // as it stands. Compile-time constants decide at once.
 tree_node* item_condition(tree_node* q, tree_node* guard) {
   if (is_const(q)) return eval_int(q) != 0 ? const_one : const_zero;
+  if (tree_node* constant = constant_condition(q)) return constant;
   int width = expr_width(q);
   tree_node* s = subst_variables(q);
   tree_node* condition = s;
@@ -66,6 +89,7 @@ int lower_if(op_node* stmt, tree_node* guard) {
     lower_stmt(eval_int(q) != 0 ? then_action : else_action, guard);
     return error_flag ? 1 : 0;
   }
+  if (tree_node* constant = constant_condition(q)) q = constant;
   tree_node* s = subst_variables(q);
   tree_node* condition;
   if (s && s->kind == NODE_OP) {
@@ -136,18 +160,39 @@ int lower_alternatives(op_node* stmt, tree_node* guard, bool priority) {
   return error_flag ? 1 : 0;
 }
 
+// The operator records of a tree, which a copy of it makes again.
+int64_t operator_records(const tree_node* tree) {
+  int64_t count = 0;
+  std::vector<const tree_node*> work{tree};
+  while (!work.empty()) {
+    const tree_node* n = work.back();
+    work.pop_back();
+    if (!n || n->kind != NODE_OP || is_shared_leaf(n)) continue;
+    ++count;
+    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
+  }
+  return count;
+}
+
 // Compile-time loop over an integer variable: the body is lowered once per
 // round, each time from a fresh copy because lowering rewrites statements.
+// A round is work of the run as large as the copy.
 int lower_generate_loop(op_node* stmt, tree_node* guard) {
   tree_node* condition = optional_operand(stmt, 1);
   tree_node* step = optional_operand(stmt, 2);
   tree_node* body = optional_operand(stmt, 3);
+  const int64_t round_steps = 1 + operator_records(body);
+  work_scope loop(generate_work_too_large, stmt->line);
   lower_stmt(optional_operand(stmt, 0), guard);
   for (long rounds = 0; !error_flag && condition; ++rounds) {
     int32_t going = eval_int(condition);
     if (error_flag || going == 0) break;
     if (rounds == max_generate_iterations) {
       report_errorf("AA139:generate loop does not end within %ld iterations", max_generate_iterations);
+      return 1;
+    }
+    if (!add_work(round_steps)) {
+      report_work_bound(generate_work_too_large, stmt->line);
       return 1;
     }
     lower_stmt(body && body->kind == NODE_OP ? copy_tree(body) : body, guard);

@@ -14,6 +14,7 @@
 #include "core/output_target.h"
 #include "core/tokens.h"
 #include "core/widths.h"
+#include "core/work_bound.h"
 
 namespace {
 
@@ -130,23 +131,10 @@ tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
   return temp;
 }
 
-tree_node* rewrite_product(op_node* node, tree_node* guard) {
-  if (!module_target().one_bit_factor_nets) return node;
-  if (opts().opt_vasy) {
-    report_error("AA004:vasy does not support *");
-    return node;
-  }
-  for (int i = 0; i < 2 && i < node->count; ++i) {
-    tree_node* factor = node->operands[i];
-    if (!is_symbol(factor) || as_symbol_entry(factor)->width != 1) continue;
-    // A one-bit factor is widened by a leading zero bit.
-    symbol_entry* temp = make_temp_net(2);
-    tree_node* widened = make_node(CONCAT, {const_zero, factor});
-    widened->line = node->line;
-    widened->file = node->file;
-    set_single_definition(temp, widened, guard);
-    node->operands[i] = temp;
-  }
+// A product stays as written: the VHDL writer gives a one-bit factor its
+// zero in front itself. The -vasy dialect has no "*".
+tree_node* rewrite_product(op_node* node) {
+  if (module_target().vasy_refuses_products && opts().opt_vasy) report_error("AA004:vasy does not support *");
   return node;
 }
 
@@ -156,8 +144,15 @@ tree_node* rewrite_select(op_node* node) {
   tree_node* x = op(node, 0);
   tree_node* a = op(node, 1);
   tree_node* b = op(node, 2);
-  int64_t limit = int64_t{w(x)} + local_symbol_lsb(x);
-  if ((a && is_const(a) && eval_int(a) >= limit) || (b && is_const(b) && eval_int(b) >= limit)) {
+  // The bits of x are its declared indices: lsb to lsb + width - 1.
+  int64_t low = local_symbol_lsb(x);
+  int64_t limit = int64_t{w(x)} + low;
+  auto outside = [&](tree_node* bound) {
+    if (!bound || !is_const(bound)) return false;
+    int64_t index = eval_int(bound);
+    return index < low || index >= limit;
+  };
+  if (outside(a) || outside(b)) {
     report_error("AA099:index exceed");
     return node;
   }
@@ -167,12 +162,17 @@ tree_node* rewrite_select(op_node* node) {
     node->operands[0] = x = temp;
   }
   if (b && a && is_const(a) && is_const(b) && eval_int(a) < eval_int(b)) {
-    // An ascending range [i:j]: bit i is the most significant.
-    int32_t first = eval_int(a);
-    int32_t last = eval_int(b);
-    tree_node* result = single_bit(x, first);
-    for (int32_t k = first + 1; k <= last; ++k) result = make_node(CONCAT, {result, single_bit(x, k)});
-    return result;
+    // An ascending range [i:j]: bit i is the most significant. One flat
+    // concatenation of the bits, whose depth does not grow with the range.
+    int64_t first = eval_int(a);
+    if (!add_work(int64_t{eval_int(b)} - first + 1)) {
+      report_work_bound(expression_work_too_large, node->line);
+      return node;
+    }
+    tree_node* parts = nullptr;
+    for (int64_t k = eval_int(b); k >= first; --k)
+      parts = make_node(OP_LIST, {parts, single_bit(x, static_cast<int32_t>(k))});
+    return make_node(CONCAT, {parts});
   }
   return node;
 }
@@ -235,6 +235,15 @@ tree_node* rewrite_sign_extension(op_node* node) {
     report_warning("AW095:Smaller expansion bit than the signal");
     return node;
   }
+  if (!add_work(target / constant_bits_per_step)) {
+    report_work_bound(expression_work_too_large, node->line);
+    return node;
+  }
+  if (xw == target) {
+    // No copy of the sign bit to put in front.
+    report_error_at("AA062:Integer must be greater than 0", node->line);
+    return node;
+  }
   if (!(is_symbol(x) || (x && x->kind == NODE_BITS) || is_opcode(x, OP_SELECT))) {
     symbol_entry* temp = make_temp_net(xw);
     if (x) {
@@ -244,11 +253,11 @@ tree_node* rewrite_sign_extension(op_node* node) {
     set_single_definition(temp, x, const_one);
     x = temp;
   }
-  // The sign bit is the top bit of the declared range: for input b[7:4] it
-  // is b[7].
-  tree_node* sign = xw >= 2 ? single_bit(x, local_symbol_lsb(x) + xw - 1) : x;
-  tree_node* copies = elaborate_expr(make_node(REP, {make_int_node(target - xw), sign}), const_one, nullptr);
-  return make_node(CONCAT, {copies, x});
+  // The extension stays one node, which every writer prints with the sign
+  // bit (the top bit of the declared range: b[7] for input b[7:4]) repeated
+  // in front: a replication of the bit would be a part per bit, millions
+  // of them for a wide one.
+  return make_node(SEXT, {make_int_node(target), x});
 }
 
 tree_node* rewrite_increment(op_node* node, tree_node* guard) {
@@ -308,7 +317,7 @@ tree_node* rewrite_operator(op_node* node, tree_node* guard, tree_node* width) {
     case GE:
       return rewrite_comparison(node, guard);
     case OP_MUL:
-      return rewrite_product(node, guard);
+      return rewrite_product(node);
     case OP_SELECT:
       return rewrite_select(node);
     case RSHIFT:

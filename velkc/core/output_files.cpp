@@ -1,6 +1,7 @@
 #include "core/output_files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/diagnostics.h"
+#include "core/limits.h"
 
 namespace {
 
@@ -32,7 +35,8 @@ struct file_identity {
   ino_t inode = 0;
 };
 
-file_identity protected_input;
+// The files the run reads: standard input, or every file named with -f.
+std::vector<file_identity> protected_inputs;
 
 file_identity identity_of(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return {};
@@ -49,24 +53,12 @@ bool same_identity(const file_identity& a, const file_identity& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
 }
 
-// The permission bits a file made by fopen would get.
+// The permission bits a new file made by fopen would get.
 mode_t default_file_mode() {
   constexpr mode_t everyone_read_write = 0666;
   mode_t mask = ::umask(0);
   ::umask(mask);
   return everyone_read_write & ~mask;
-}
-
-// The path a write to `target` would reach: through a symbolic link to the
-// file it names, so that the link itself stays.
-std::string resolved_target(const std::string& target) {
-  struct stat st;
-  if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-  char* real = ::realpath(target.c_str(), nullptr);
-  if (!real) return target;
-  std::string path = real;
-  std::free(real);
-  return path;
 }
 
 std::string directory_of(const std::string& path) {
@@ -81,6 +73,24 @@ std::string base_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The path a write to `target` reaches: along its symbolic links to the file
+// they name, which need not exist yet, so that the links themselves stay.
+// Nothing when the links never end in a name (a loop).
+std::optional<std::string> resolved_target(const std::string& target) {
+  std::string path = target;
+  for (int hop = 0; hop <= max_link_hops; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char link[PATH_MAX];
+    ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+    // A link that cannot be read is left to the open, which reports it.
+    if (length <= 0 || static_cast<size_t>(length) == sizeof link) return path;
+    std::string named(link, static_cast<size_t>(length));
+    path = named[0] == '/' ? named : directory_of(path) + "/" + named;
+  }
+  return std::nullopt;
+}
+
 // Takes every record off the list, oldest first.
 std::vector<pending_file*> take_pending() {
   std::vector<pending_file*> files;
@@ -93,30 +103,81 @@ void release(pending_file* p) {
   delete p;
 }
 
-void remove_all_temporaries() {
-  for (pending_file* p : take_pending()) {
-    ::unlink(p->temporary);
-    release(p);
-  }
+// Async-signal-safe: a walk of the list and unlink only.
+void unlink_temporaries() {
+  for (pending_file* p = pending.load(); p; p = p->next) ::unlink(p->temporary);
 }
 
-// Async-signal-safe: unlink and the list walk only; the records are left to
-// the process's end.
-void on_fatal_signal(int signal_number) {
-  for (pending_file* p = pending.load(); p; p = p->next) ::unlink(p->temporary);
+void remove_all_temporaries() {
+  // Removed while still on the list: a signal in between finds them.
+  unlink_temporaries();
+  for (pending_file* p : take_pending()) release(p);
+}
+
+// Every signal whose default action ends the process and that a process may
+// catch (SIGKILL and SIGSTOP cannot be; SIGXFSZ is ignored instead).
+constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
+                                  SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+
+// A fault the processor raised at an instruction: returning runs the
+// instruction again, which raises it again under the handler before ours.
+bool is_fault_signal(int signal_number) {
+  return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE || signal_number == SIGILL;
+}
+
+bool is_fault(int signal_number, const siginfo_t* info) {
+  return is_fault_signal(signal_number) && info && info->si_code > 0;
+}
+
+// The handlers before ours (a sanitizer's, for the faults), by signal number.
+struct sigaction earlier_actions[NSIG];
+
+// Async-signal-safe: unlink, sigaction and raise only; the records are left
+// to the process's end. The process then ends as the signal would have ended
+// it: a fault goes on to the handler before ours (which reports it), a signal
+// sent by a process ends it by the default action.
+void on_ending_signal(int signal_number, siginfo_t* info, void*) {
+  unlink_temporaries();
+  if (is_fault(signal_number, info)) {
+    ::sigaction(signal_number, &earlier_actions[signal_number], nullptr);
+    return;
+  }
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
+}
+
+void catch_ending_signal(int signal_number) {
+  struct sigaction earlier;
+  if (::sigaction(signal_number, nullptr, &earlier) != 0) return;
+  bool has_handler = (earlier.sa_flags & SA_SIGINFO) || (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN);
+  // Ignored when the run began (nohup): the signal does not end the run. A
+  // handler already there is left alone, but for the faults, whose handler
+  // (a sanitizer's) still gets them after ours.
+  if (!(earlier.sa_flags & SA_SIGINFO) && earlier.sa_handler == SIG_IGN) return;
+  if (has_handler && !is_fault_signal(signal_number)) return;
+  earlier_actions[signal_number] = earlier;
+  struct sigaction action{};
+  action.sa_sigaction = on_ending_signal;
+  action.sa_flags = SA_SIGINFO;
+  // A second signal waits until the temporaries are gone.
+  sigfillset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
 
 void protect_input_file(FILE* input) {
-  protected_input = {};
   struct stat st;
-  if (input && ::fstat(::fileno(input), &st) == 0) protected_input = identity_of(st);
+  if (input && ::fstat(::fileno(input), &st) == 0) protected_inputs.push_back(identity_of(st));
 }
 
-bool is_input_file(const std::string& path) { return same_identity(identity_of_path(path), protected_input); }
+bool is_input_file(const std::string& path) {
+  file_identity file = identity_of_path(path);
+  for (const file_identity& input : protected_inputs)
+    if (same_identity(file, input)) return true;
+  return false;
+}
 
 bool same_file(const std::string& path, const std::string& input_path) {
   return same_identity(identity_of_path(path), identity_of_path(input_path));
@@ -128,9 +189,12 @@ void refuse_input_as_output(const std::string& path) {
 
 FILE* open_output_file(const std::string& target, const char* mode) {
   refuse_input_as_output(target);
-  std::string path = resolved_target(target);
+  std::optional<std::string> resolved = resolved_target(target);
+  if (!resolved) report_fatal("AA154:Output file is a loop of symbolic links", near_name{target});
+  const std::string& path = *resolved;
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
+  bool replaces = ::stat(path.c_str(), &st) == 0;
+  if (replaces) {
     if (!S_ISREG(st.st_mode)) return std::fopen(path.c_str(), mode);
     // A file the user may not write stays so, as an open for writing would
     // have refused it.
@@ -156,7 +220,15 @@ FILE* open_output_file(const std::string& target, const char* mode) {
     errno = error;
     return nullptr;
   }
-  ::fchmod(fd, default_file_mode());
+  if (replaces) {
+    // The file keeps its group (where the user may give it) and its mode;
+    // the group first, since a change of group may clear mode bits.
+    // A group the user is not in is refused: the file then has the user's.
+    [[maybe_unused]] int group_given = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    ::fchmod(fd, default_file_mode());
+  }
   return file;
 }
 
@@ -184,5 +256,9 @@ void install_output_cleanup() {
   if (installed) return;
   installed = true;
   std::atexit(remove_all_temporaries);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGABRT}) std::signal(signal_number, on_fatal_signal);
+  for (int signal_number : ending_signals) catch_ending_signal(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) catch_ending_signal(signal_number);
+  // A file past the size limit (ulimit -f) fails its write, which the run
+  // reports (AA120), instead of ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <string>
 
-// The file the run reads; an output that names it is refused. Null or a
-// stream that is no plain file protects nothing.
+// A file the run reads (standard input, or each file named with -f); an
+// output that names one is refused. Null or a stream that is no plain file
+// protects nothing.
 void protect_input_file(FILE* input);
 
-// Whether `path` names the protected input file (or, with `input_path`, the
+// Whether `path` names a protected input file (or, with `input_path`, the
 // file that path names: for checks before the input is open).
 bool is_input_file(const std::string& path);
 bool same_file(const std::string& path, const std::string& input_path);
@@ -25,8 +26,11 @@ void refuse_input_as_output(const std::string& path);
 
 // A new output file for `target`, opened with `mode`: a temporary beside the
 // target, or the target itself when that exists and is no plain file (a
-// device or a pipe cannot be replaced). Refuses the input file (fatal);
-// null, with errno set, when the file cannot be made.
+// device or a pipe cannot be replaced). A symbolic link is followed to the
+// file it names, which is made when missing; the link stays. The replacement
+// gets the mode (and, where the user may give it, the group) of the file it
+// replaces. Refuses the input file and a loop of links (fatal: AA140,
+// AA154); null, with errno set, when the file cannot be made.
 FILE* open_output_file(const std::string& target, const char* mode);
 
 // Puts every file opened so far in place, in the order they were opened.
@@ -37,7 +41,9 @@ bool commit_output_files(std::string& failed_target);
 // Removes every temporary not yet in place (a failed run).
 void discard_output_files();
 
-// From now on an interruption (SIGINT, SIGTERM, SIGHUP, SIGPIPE) or an abort
+// From now on every signal that ends the process and can be caught (SIGINT,
+// SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGSEGV, an abort ...)
 // removes the temporaries before the process ends, and so does any exit
-// before the run's end has put them in place.
+// before the run's end has put them in place. SIGXFSZ is ignored: a file
+// past the size limit fails its write, which the run reports.
 void install_output_cleanup();

@@ -29,7 +29,7 @@ struct output_target {
 
   // Rules of elaboration that depend on the language written.
   bool comparison_nets = false;      // a comparison has no one-bit value: it becomes a control net
-  bool one_bit_factor_nets = false;  // a one-bit factor of * is widened through a net
+  bool vasy_refuses_products = false;  // under -vasy a product is refused (AA004)
   bool reduction_nets = false;       // a reduction carries a net of its operand as operand 1
   const char* state_mark = "";       // put into the names of state constants ("v")
   bool random_register = false;      // _random is a register loaded every clock

@@ -107,6 +107,10 @@ struct symbol_index {
   // last clear_module_symbols: with the walk entries, the only ones whose
   // definitions or marks a description can have changed.
   std::vector<symbol_entry*> touched;
+  // Modules defined without a declare block, oldest first: their entries
+  // belong to their own description's local list, which the next
+  // description empties.
+  std::vector<symbol_entry*> undeclared_modules;
 };
 
 symbol_index& index() {
@@ -289,6 +293,10 @@ int local_symbol_lsb(const tree_node* node) {
 }
 
 symbol_entry* find_module(const char* name) {
-  if (!toplevel_symbols) return nullptr;
-  return find_symbol_in_list(toplevel_symbols, name);
+  if (symbol_entry* e = toplevel_symbols ? find_symbol_in_list(toplevel_symbols, name) : nullptr) return e;
+  for (symbol_entry* e : index().undeclared_modules)
+    if (e->sym_class == SYM_MODULE && std::strcmp(e->name, name) == 0) return e;
+  return nullptr;
 }
+
+void record_undeclared_module(symbol_entry* module) { index().undeclared_modules.push_back(module); }

@@ -135,8 +135,11 @@ void for_module_symbols(F visit) {
 symbol_entry* add_symbol(const char* name);
 symbol_entry* find_symbol(const char* name);
 symbol_entry* find_symbol_in_list(symbol_entry* list, const char* name);
-// The first top-level entry of that name (any class), or null.
+// The first top-level entry of that name (any class), else the first module
+// of that name defined without a declare block, or null.
 symbol_entry* find_module(const char* name);
+// Makes a module defined without a declare block (SFL) known to find_module.
+void record_undeclared_module(symbol_entry* module);
 symbol_entry* temp_symbol(int sym_class);
 void make_clock_reset();
 void clear_module_symbols();

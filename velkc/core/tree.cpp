@@ -4,6 +4,7 @@
 #include "core/tree.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -82,17 +83,156 @@ bool is_binary(const op_node* n) { return n->count == 2 || (n->count == 3 && n->
 bool is_one(tree_node* x) { return same_expr(x, const_one) != 0; }
 bool is_zero(tree_node* x) { return same_expr(x, const_zero) != 0; }
 
+// The folds look this many records into an operand for its width; a larger
+// operand (a long guard chain) is left unfolded rather than walked on every
+// node built above it.
+constexpr int fold_width_walk_limit = 1024;
+
+// Width results of the walk below.
+constexpr int unknown_width = 0;   // not known (yet), or too far to look
+constexpr int integer_width = -1;  // an integer, which has no width of its own
+
+// The width of an operand as far as it is already known, without a message:
+// the folds run while the source is read, before every width is settled.
+class known_width_walk {
+ public:
+  int of(tree_node* t) {
+    if (++visited_ > fold_width_walk_limit || !t) return unknown_width;
+    if (is_const(t)) return integer_width;
+    switch (t->kind) {
+      case NODE_BITS:
+        return as_bits(t)->count > 0 ? as_bits(t)->count : unknown_width;
+      case NODE_LOCAL_SYMBOL:
+      case NODE_TOPLEVEL_SYMBOL:
+        return as_symbol(t)->width > 0 ? as_symbol(t)->width : unknown_width;
+      case NODE_OP:
+        return of_op(as_op(t));
+      default:
+        return unknown_width;
+    }
+  }
+
+ private:
+  tree_node* arg(const op_node* n, int i) { return i < n->count ? n->operands[i] : nullptr; }
+
+  // Two widths side by side (max) or end to end (sum); an integer operand
+  // takes the other's width, as the elaboration sizes it.
+  int side_by_side(int a, int b) {
+    if (a == unknown_width || b == unknown_width) return unknown_width;
+    if (a == integer_width) return b;
+    if (b == integer_width) return a;
+    return a > b ? a : b;
+  }
+  int end_to_end(int a, int b) {
+    if (a <= unknown_width || b <= unknown_width) return unknown_width;
+    int64_t sum = int64_t{a} + b;
+    return sum > INT32_MAX ? unknown_width : static_cast<int>(sum);
+  }
+
+  int of_op(const op_node* n) {
+    if (comparison_op(n) || n->opcode == WOR || n->opcode == WAND || n->opcode == WXOR) return 1;
+    switch (n->opcode) {
+      case OROP:
+      case ANDOP:
+      case XOROP:
+      case OP_ADD:
+      case OP_SUB:
+        if (n->count == 1) return of(arg(n, 0));
+        return side_by_side(of(arg(n, 0)), of(arg(n, 1)));
+      case NOTOP:
+      case RSHIFT:
+      case LSHIFT:
+        return of(arg(n, 0));
+      case OP_MUL:
+        return end_to_end(of(arg(n, 0)), of(arg(n, 1)));
+      case OP_SELECT: {
+        tree_node* m = arg(n, 1);
+        tree_node* l = arg(n, 2);
+        if (!l) return 1;
+        if (!m || m->kind != NODE_INT || l->kind != NODE_INT) return unknown_width;
+        int64_t span = int64_t{as_int(m)->value} - as_int(l)->value;
+        return static_cast<int>((span < 0 ? -span : span) + 1);
+      }
+      case CONCAT: {
+        if (n->count == 2) return end_to_end(of(arg(n, 0)), of(arg(n, 1)));
+        if (n->count != 1) return unknown_width;
+        int64_t total = 0;
+        for (tree_node* cell = arg(n, 0); cell; cell = as_op(cell)->operands[0]) {
+          if (!is_opcode(cell, OP_LIST) || as_op(cell)->count < 2) return unknown_width;
+          int part = of(as_op(cell)->operands[1]);
+          if (part <= unknown_width) return unknown_width;
+          total += part;
+          if (total > INT32_MAX) return unknown_width;
+        }
+        return total > 0 ? static_cast<int>(total) : unknown_width;
+      }
+      case OP_SIZED: {
+        tree_node* count = arg(n, 0);
+        return count && count->kind == NODE_INT && as_int(count)->value >= 1 ? as_int(count)->value : unknown_width;
+      }
+      case REFMEM:
+        return is_symbol(arg(n, 0)) && as_symbol(arg(n, 0))->width > 0 ? as_symbol(arg(n, 0))->width : unknown_width;
+      default:
+        return unknown_width;
+    }
+  }
+
+  int visited_ = 0;
+};
+
+int known_width(tree_node* t) { return known_width_walk().of(t); }
+
+// An operand of exactly one bit.
+bool one_bit(tree_node* t) { return known_width(t) == 1; }
+
+// An operand that is an integer, which takes its width from the operand
+// beside it; everything else is a signal of a width of its own, at least
+// one bit. Integers stand only on the right of a signal operator, so a
+// chain is an integer only if its right operands are.
+bool integer_valued(tree_node* t) {
+  for (int visited = 0; t && visited < fold_width_walk_limit; ++visited) {
+    if (is_const(t)) return true;
+    if (t->kind != NODE_OP) return false;
+    const op_node* n = as_op(t);
+    switch (n->opcode) {
+      case OROP:
+      case ANDOP:
+      case XOROP:
+      case OP_ADD:
+      case OP_SUB:
+        if (n->count >= 2 && n->operands[1] && !integer_valued(n->operands[1])) return false;
+        break;
+      case NOTOP:
+      case RSHIFT:
+      case LSHIFT:
+        break;
+      default:
+        return false;
+    }
+    t = n->count >= 1 ? n->operands[0] : nullptr;
+  }
+  return t != nullptr;  // too far to look: not known to be a signal
+}
+bool has_width(tree_node* t) { return t && !integer_valued(t); }
+
 // The folding of make_node: the first rule that applies gives the result.
+// Verilog widens both operands of & | ^ to the width of the expression and
+// of its destination before it applies them, so a fold is kept only where
+// the folded tree has the same width and, widened, the same value: against
+// a one-bit 0 the other operand stands for itself whatever its width;
+// against a one-bit 1, and for the 0 of an and, only a one-bit operand
+// folds (a | 1'b1 of a wider a keeps a's upper bits). The folded constant is
+// the operand itself, so that a constant the source wrote stays one.
 tree_node* simplify(op_node* node) {
   switch (node->opcode) {
     case OROP: {
       if (!is_binary(node)) break;
       tree_node* a = node->operands[0];
       tree_node* b = node->operands[1];
-      if (is_zero(a)) return b;
-      if (is_one(a)) return const_one;
-      if (is_zero(b)) return a;
-      if (is_one(b)) return const_one;
+      if (is_zero(a) && has_width(b)) return b;
+      if (is_one(a) && one_bit(b)) return a;
+      if (is_zero(b) && has_width(a)) return a;
+      if (is_one(b) && one_bit(a)) return b;
       if (same_expr(a, b)) return a;
       break;
     }
@@ -100,28 +240,33 @@ tree_node* simplify(op_node* node) {
       if (!is_binary(node)) break;
       tree_node* a = node->operands[0];
       tree_node* b = node->operands[1];
-      if (is_one(a)) return b;
-      if (is_zero(a)) return const_zero;
-      if (is_one(b)) return a;
-      if (is_zero(b)) return const_zero;
+      if (is_one(a) && one_bit(b)) return b;
+      if (is_zero(a) && one_bit(b)) return a;
+      if (is_one(b) && one_bit(a)) return a;
+      if (is_zero(b) && one_bit(a)) return b;
       if (same_expr(a, b)) return a;
       break;
     }
     case XOROP: {
+      // x ^ 1 is not ~x: ~ inverts every bit of the widened operand, the
+      // exclusive or only bit 0. Two ones give a zero.
       if (!is_binary(node)) break;
       tree_node* a = node->operands[0];
       tree_node* b = node->operands[1];
-      if (is_zero(a)) return b;
-      if (is_one(a)) return make_node(NOTOP, {b});
-      if (is_zero(b)) return a;
-      if (is_one(b)) return make_node(NOTOP, {a});
+      if (is_zero(a) && has_width(b)) return b;
+      if (is_zero(b) && has_width(a)) return a;
+      if (is_one(a) && is_one(b)) return a == const_one && b == const_one ? const_zero : zero_bits(1);
       break;
     }
     case NOTOP: {
+      // Only the shared constants, the compiler's true and false, are
+      // negated here: ~ of a constant the source wrote is widened to its
+      // context first (~1'b0 in an 8-bit context is 8'hff), which no
+      // one-bit constant can stand for.
       if (node->count < 1) break;
       tree_node* a = node->operands[0];
-      if (is_one(a)) return const_zero;
-      if (is_zero(a)) return const_one;
+      if (a == const_one) return const_zero;
+      if (a == const_zero) return const_one;
       if (is_opcode(a, NOTOP) && as_op(a)->count >= 1) return as_op(a)->operands[0];
       break;
     }

@@ -42,6 +42,7 @@ void split_one(symbol_entry* s) {
     t->width = s->width;
     t->definition = make_node(OP_LIST, {nullptr, term_like(term, subst_variables(guard), subst_variables(operand(term, 1)))});
     t->flags |= FLAG_GENERATED;
+    t->auxiliary = s;  // the net the driver is split off, whose checks it takes
     any_value = make_node(OROP, {any_value, t});
     any_guard = make_node(OROP, {any_guard, guard});
   }

@@ -11,7 +11,8 @@ struct tree_node;
 // Every module-local wire, tristate net and control terminal the source
 // declared, and every register, with two or more guarded terms keeps one
 // term: the OR of its guards, under which it takes the OR of new nets
-// ("_net_N", one per old term, each defined by that term alone).
+// ("_net_N", one per old term, each defined by that term alone, its
+// auxiliary link naming the net it is split off).
 void split_selectors();
 
 // Replaces every bit-string literal of more than one bit among the operands

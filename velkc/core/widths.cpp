@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
@@ -213,6 +214,38 @@ int op_width(const op_node* n) {
   }
 }
 
+struct memo_state {
+  int depth = 0;
+  std::unordered_map<const tree_node*, int> widths;
+};
+
+memo_state& memo() {
+  static memo_state state;
+  return state;
+}
+
+// Rules that report nothing of their own and walk their operands (a
+// comparison or reduction is one bit at once).
+bool quiet_rule(int opcode) {
+  switch (opcode) {
+    case OP_ADD: case OP_SUB: case OROP: case ANDOP: case XOROP: case OP_MUL:
+    case NOTOP: case RSHIFT: case LSHIFT: case PP: case MM: case CONCAT: case IF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int memo_width(const op_node* n) {
+  memo_state& m = memo();
+  if (m.depth == 0 || !quiet_rule(n->opcode)) return op_width(n);
+  auto known = m.widths.find(n);
+  if (known != m.widths.end()) return known->second;
+  int width = op_width(n);
+  m.widths.emplace(n, width);
+  return width;
+}
+
 int width_of(tree_node* tree) {
   if (!tree) return error_width;
   switch (tree->kind) {
@@ -224,13 +257,19 @@ int width_of(tree_node* tree) {
     case NODE_TOPLEVEL_SYMBOL:
       return as_symbol(tree)->width;
     case NODE_OP:
-      return op_width(as_op(tree));
+      return memo_width(as_op(tree));
     default:
       internal_error(tree, format_text("width of a record of kind %d", tree->kind));
   }
 }
 
 }  // namespace
+
+width_memo::width_memo() { ++memo().depth; }
+
+width_memo::~width_memo() {
+  if (--memo().depth == 0) memo().widths.clear();
+}
 
 // The tree is checked once here; the walk below relies on it.
 int expr_width(tree_node* tree) {

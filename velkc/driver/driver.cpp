@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/reserved_words.h"
 #include "frontend/token_value.h"
 #include "writers/writers.h"
 #include "core/diagnostics.h"
@@ -22,8 +24,15 @@
 #include "core/version.h"
 
 namespace {
-FILE* input_file = nullptr;  // the -f file
-std::string input_path;      // the -f value the command line ends with, read ahead of the options
+FILE* input_file = nullptr;  // the -f file read: the last one named
+
+// What the command line names, read ahead of the options: the input must be
+// known before any option opens a file for writing.
+struct command_line_preview {
+  std::vector<std::string> inputs;  // every -f value
+  const char* info = nullptr;       // the -info value that takes effect: the last one
+};
+command_line_preview preview;
 }  // namespace
 
 extern FILE* velk_in;
@@ -130,8 +139,7 @@ std::vector<option_row> option_table() {
   return {
       {"-v", false, [](const char*) {
          std::fputs(help_text, info_stream);
-         std::fflush(info_stream);
-         std::exit(0);
+         std::exit(flush_info_stream() ? 0 : 1);
        }},
       {"-d", false, [](const char*) { debug_flag = 1; fatal_flag = 1; }},
       {"-sfl", false, [](const char*) { o().velk_input = 0; }},
@@ -194,27 +202,41 @@ std::vector<option_row> option_table() {
          // file that does not open, with the name, not as a scanner failure.
          FILE* f = is_directory(v) ? nullptr : std::fopen(v, "r");
          if (!f) fatal_option(v, "AA031:File open error");
-         input_file = f;  // an earlier -f file stays open, unused
+         // The last -f is read; an earlier one stays open, unused, and is
+         // never an output either: the user named it as an input.
+         protect_input_file(f);
+         input_file = f;
          cur_file = intern_file_name(v);
        }},
       {"-info", true, [](const char* v) {
-         if (std::strcmp(v, "-") == 0) return;
-         // Opened at once, so later option errors go to it: the input file,
-         // which may be named later, is known ahead.
-         if (input_path.empty() ? is_input_file(v) : same_file(v, input_path))
-           fatal_option(v, "AA140:Output file would replace the input file");
+         // A later -info overrides an earlier one, which is never opened:
+         // opening it would empty a file that then gets nothing.
+         if (v != preview.info || std::strcmp(v, "-") == 0) return;
+         // Opened at once, so later option errors go to it: the inputs,
+         // which may be named later, are known ahead.
+         bool names_input = is_input_file(v);
+         for (const std::string& input : preview.inputs) names_input = names_input || same_file(v, input);
+         if (names_input) fatal_option(v, "AA140:Output file would replace the input file");
          FILE* f = std::fopen(v, "w");
          if (!f) {
            info_stream = stderr;
            fatal_option(v, "AA032:Info File open error");
          }
          info_stream = f;
+         info_file_name = v;
        }},
-      {"-o", true, [](const char* v) { o().output_path = v; o().opt_output_file = 1; }},
+      {"-o", true, [](const char* v) {
+         // Refused now, not after the whole compile when the file is put in place.
+         if (v[0] == '\0') fatal_option(v, "AA152:-o value is empty");
+         o().output_path = v;
+         o().opt_output_file = 1;
+       }},
       {"-sc_biglen", true, [](const char* v) { o().sc_biglen = leading_int(v); }},
       {"-start_init", true, [](const char* v) { o().start_init = leading_int(v); }},
       {"-und", true, [](const char* v) {
-         if (v[0] == '\0' || !std::strchr("01UXZuxz", v[0])) fatal_option(v, "AA035:not allowed undriven option");
+         // One character: "xyz" is not taken for x.
+         if (v[0] == '\0' || v[1] != '\0' || !std::strchr("01UXZuxz", v[0]))
+           fatal_option(v, "AA035:not allowed undriven option");
          o().opt_und = v[0];
        }},
   };
@@ -234,25 +256,84 @@ const option_row* find_option(const std::vector<option_row>& table, int argc, ch
   return nullptr;
 }
 
-// The value of the last -f, without acting on any option; "" for none. The
-// input must be known before any option opens a file for writing.
-std::string last_input_path(const std::vector<option_row>& table, int argc, char** argv) {
-  std::string path;
+// The files the options name, without acting on any option: up to the end,
+// an unknown option or -v, after which nothing is read.
+command_line_preview preview_command_line(const std::vector<option_row>& table, int argc, char** argv) {
+  command_line_preview seen;
   for (int i = 1; i < argc; ++i) {
     const option_row* row = find_option(table, argc, argv, i);
-    if (!row) break;
+    if (!row || std::strcmp(row->spelling, "-v") == 0) break;
     if (!row->takes_value) continue;
-    if (std::strcmp(row->spelling, "-f") == 0) path = argv[i + 1];
+    if (std::strcmp(row->spelling, "-f") == 0) seen.inputs.push_back(argv[i + 1]);
+    if (std::strcmp(row->spelling, "-info") == 0) seen.info = argv[i + 1];
     ++i;
   }
-  return path;
+  return seen;
+}
+
+// A name the generated text holds as it stands: a letter, then letters,
+// digits and underscores. It is what a Velk source can name (a terminal that
+// is the clock), and an identifier of Verilog, VHDL and C++ alike.
+bool is_plain_name(const std::string& text) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.empty() || !letter(text[0])) return false;
+  return std::all_of(text.begin(), text.end(), [&](char c) { return letter(c) || digit(c) || c == '_'; });
+}
+
+// The net types a Verilog `default_nettype directive takes.
+bool is_verilog_net_type(const std::string& text) {
+  static const char* const types[] = {"none", "wire", "tri", "tri0", "tri1", "wand",
+                                      "triand", "wor", "trior", "trireg", "uwire"};
+  return std::any_of(std::begin(types), std::end(types), [&](const char* t) { return text == t; });
+}
+
+// The names the options put into the generated text, checked once all
+// options are read (the output language is known then) and before anything
+// is written. The writers print them as they stand, without the -p prefix:
+// a word the language reserves breaks its text. Only VHDL has a form for
+// such a name (an extended identifier), which its writer uses under -p;
+// without -p the word is refused there as the scanner refuses it in a source.
+void check_option_names() {
+  const options& opt = opts();
+  struct named_value {
+    const char* option;
+    const std::string& value;
+    bool given;       // a default is a name
+    bool in_modules;  // printed by the module writer too, not only by the bench
+  };
+  const named_value names[] = {
+      {"-clock_name", opt.clock_name, true, true},
+      {"-reset_name", opt.reset_name, true, true},
+      {"-test_bench", opt.test_bench_name, true, false},
+      {"-target", opt.target_name, opt.target_given, false},
+  };
+  for (const named_value& n : names) {
+    if (n.given && !is_plain_name(n.value))
+      report_fatal(format_text("AA150:%s value is not a name", n.option), near_name{n.value});
+  }
+  if (!is_verilog_net_type(opt.default_nettype))
+    report_fatal("AA151:-default_nettype value is not a net type", near_name{opt.default_nettype});
+
+  const output_target& modules = module_target();
+  const output_target* bench = output_targets().bench;
+  bool modules_escape = &modules == &vhdl_target && !opt.name_prefix.empty();
+  for (const named_value& n : names) {
+    if (!n.given) continue;
+    if (n.in_modules && !modules_escape && is_reserved_word(modules, n.value))
+      report_fatal(modules.reserved_message, near_name{n.value});
+    if (bench && is_reserved_word(*bench, n.value)) report_fatal(bench->reserved_message, near_name{n.value});
+  }
 }
 
 }  // namespace
 
 void read_options(int argc, char** argv) {
   const std::vector<option_row> table = option_table();
-  input_path = last_input_path(table, argc, argv);
+  preview = preview_command_line(table, argc, argv);
+  // Standard input is the input when no -f names one: the run must not
+  // replace it either.
+  if (preview.inputs.empty()) protect_input_file(stdin);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const option_row* match = find_option(table, argc, argv, i);
@@ -265,6 +346,7 @@ void read_options(int argc, char** argv) {
     }
   }
   select_output_targets(choose_output_targets(opts()));
+  check_option_names();
 }
 
 namespace {
@@ -357,12 +439,9 @@ int run(int argc, char** argv) {
   near_text.clear();
   sfl_near_text.clear();
   install_output_cleanup();
-  // Standard input may be a file too: the run must not replace it.
-  protect_input_file(stdin);
 
   read_options(argc, argv);
   settle_options();
-  if (input_file) protect_input_file(input_file);
   open_output();
   const options& opt = opts();
 
@@ -381,7 +460,7 @@ int run(int argc, char** argv) {
   }
   if (debug_flag) report_warning(core_revision_line);
   std::fputs("\f\n", info_stream);
-  std::fflush(info_stream);
+  flush_info_stream();
 
   toplevel_flag = 1;
   if (opt.opt_verisim && !opt.opt_split)
@@ -390,20 +469,20 @@ int run(int argc, char** argv) {
   yyparse();
 
   if (!error_flag && output_targets().bench) {
-    bool written = false;
-    if (opt.target_given) {
-      if (symbol_entry* entry = find_module(opt.target_name.c_str())) {
-        output_targets().bench->write_bench(entry);
-        written = true;
-      }
-    }
-    if (!written) report_error("AA079:Simulation target name is required");
+    if (!opt.target_given)
+      report_error("AA079:Simulation target name is required");
+    else if (symbol_entry* entry = find_module(opt.target_name.c_str()))
+      output_targets().bench->write_bench(entry);
+    else
+      report_error(format_text("MG086:Simulation target %s is not defined", opt.target_name.c_str()));
   }
 
   check_output_written(output_stream, opt.opt_output_file != 0);
   if (input_file) std::fclose(input_file);
+  // Messages lost fail the run, which then leaves its files as they were.
+  flush_info_stream();
   finish_output_files();
-  std::fflush(info_stream);
+  flush_info_stream();
   return error_flag;
 }
 

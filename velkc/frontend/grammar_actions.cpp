@@ -8,9 +8,11 @@
 #include "core/diagnostics.h"
 #include "core/limits.h"
 #include "core/lower.h"
+#include "core/module_view.h"
 #include "core/options.h"
 #include "core/output_target.h"
 #include "core/tokens.h"
+#include "core/work_bound.h"
 
 void (*parse_tree_hook)(tree_node* stmt) = nullptr;
 
@@ -36,12 +38,39 @@ action_result fail(const char* message) {
   return std::nullopt;
 }
 
+// The port list of a module or circuit defined without a declare block: its
+// terminal declarations, in the shape of a declare block's port list (each
+// cell holds the earlier statements in operand 0), so that every reader of a
+// port list finds the terminals in the order written.
+tree_node* body_port_list(tree_node* facilities) {
+  tree_node* ports = nullptr;
+  for (tree_node* cell = facilities; is_opcode(cell, OP_SEQ); cell = operand(cell, 0))
+    if (is_terminal_declaration(operand(cell, 1))) ports = op(OP_SEQ, {ports, operand(cell, 1)});
+  return ports;
+}
+
 // An instance takes its module's declaration, symbol list and flags.
 void copy_submodule(symbol_entry* instance, const symbol_entry* module) {
   instance->sym_class = SYM_SUBMODULE;
   instance->declaration = module->declaration;
   instance->value = module->value;
   instance->flags = module->flags;
+}
+
+// The work of instances: each element of each instance gets a net per
+// terminal of its module (parameters are bound, not connected); false, after
+// the message, when the run's work passes its bound.
+bool add_instance_work(int64_t elements, int64_t terminals) {
+  if (add_work(elements * terminals * instance_terminal_steps)) return true;
+  report_work_bound(instance_work_too_large, cur_line);
+  return false;
+}
+
+int64_t connected_terminals(const symbol_entry* module) {
+  int64_t count = 0;
+  for (const symbol_entry* t = is_symbol(module->value) ? as_symbol_entry(module->value) : nullptr; t; t = t->next)
+    if (t->sym_class != SYM_PARAM_INT && t->sym_class != SYM_PARAM_STR) ++count;
+  return count;
 }
 
 // Whether the module being read already holds its implicit clock and reset
@@ -147,13 +176,13 @@ action_result act_module_definition(int opcode, const token_value& name, std::in
   symbol_entry* m = symbol_of(name, SYM_MODULE);
   if (!m) return bad_symbol();
   if (!m->declaration) {
-    tree_node* facilities = operands[2];
-    m->declaration = op(OP_PAIR, {facilities, nullptr, nullptr, m});
+    m->declaration = op(OP_PAIR, {body_port_list(operands[2]), nullptr, nullptr, m});
     // The scanner made the clock and reset at the module keyword already;
     // making them twice would declare them twice.
     if (!(m->flags & FLAG_INTERFACE) && !has_clock_reset()) make_clock_reset();
     m->value = local_symbols;
     m->sym_class = SYM_MODULE;
+    record_undeclared_module(m);
   }
   return n;
 }
@@ -497,6 +526,14 @@ action_result act_struct_instances(const token_value& tag, tree_node* type_node,
   tree_node* members = type->declaration;
   bool is_reg = is_opcode(type_node, REG);
   tree_node* attributes = is_reg && as_op(type_node)->count > 0 ? operand(type_node, 0) : nullptr;
+  int64_t elements = 0;
+  for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
+    symbol_entry* base = entry_of(operand(operand(cell, 1), 0));
+    elements += base && base->width > 1 ? base->width : 1;
+  }
+  int64_t member_count = 0;
+  for (tree_node* m = members; m; m = operand(m, 0)) ++member_count;
+  if (!add_instance_work(elements, member_count)) return std::nullopt;
   tree_node* result = nullptr;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     tree_node* definition = operand(cell, 1);
@@ -566,9 +603,15 @@ action_result act_submodule_instances(const token_value& module, tree_node* list
   if (list && list->kind != NODE_OP) return bad_symbol();
   symbol_entry* m = symbol_of(module, SYM_MODULE);
   if (!m) return bad_symbol();
+  int64_t elements = 0;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     symbol_entry* instance = entry_of(operand(cell, 1));
     if (!instance) return bad_symbol();
+    elements += instance->width > 1 ? instance->width : 1;
+  }
+  if (!add_instance_work(elements, connected_terminals(m))) return std::nullopt;
+  for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
+    symbol_entry* instance = entry_of(operand(cell, 1));
     if (opts().opt_verbose) std::fprintf(info_stream, "Import submodule:%s as %s\n", m->name, instance->name);
     copy_submodule(instance, m);
     // The elements of an array follow their first element in the chain.

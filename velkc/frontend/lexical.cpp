@@ -11,6 +11,7 @@
 #include "core/diagnostics.h"
 #include "core/options.h"
 #include "core/tree.h"
+#include "core/work_bound.h"
 #include "frontend/token_value.h"
 
 int comment_depth = 0;
@@ -22,14 +23,40 @@ constexpr int decimal_base = 10;
 // A read ahead of the scanner takes as much as one of its own refills.
 constexpr std::size_t look_ahead_piece = 8192;
 
-// One read of the stream, as the scanner's own input routine does it: an
-// interactive stream up to and including a newline, any other as much as
-// there is room for.
-std::size_t read_stream(std::FILE* stream, bool interactive, char* buffer, std::size_t max) {
+// A CR was read as the last byte: the LF of a CR LF goes with it.
+void take_lf_after_cr(std::FILE* stream) {
+  const int next = std::getc(stream);
+  if (next != '\n' && next != EOF) std::ungetc(next, stream);
+}
+
+// The line ends of a source: CR LF and a lone CR read as LF, so that the
+// rules, the line count and every look ahead know one line end.
+std::size_t join_line_ends(std::FILE* stream, char* buffer, std::size_t n) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (buffer[i] != '\r') {
+      buffer[out++] = buffer[i];
+    } else if (i + 1 < n) {
+      if (buffer[i + 1] != '\n') buffer[out++] = '\n';
+    } else {
+      take_lf_after_cr(stream);
+      buffer[out++] = '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t read_source(std::FILE* stream, bool interactive, char* buffer, std::size_t max) {
   if (interactive) {
     int c = '*';
     std::size_t n = 0;
-    while (n < max && (c = std::getc(stream)) != EOF && c != '\n') buffer[n++] = static_cast<char>(c);
+    while (n < max && (c = std::getc(stream)) != EOF && c != '\n' && c != '\r') buffer[n++] = static_cast<char>(c);
+    if (c == '\r') {
+      take_lf_after_cr(stream);
+      c = '\n';
+    }
     if (c == '\n') buffer[n++] = static_cast<char>(c);
     if (c == EOF && std::ferror(stream)) scanner_failure("input in flex scanner failed");
     return n;
@@ -41,8 +68,10 @@ std::size_t read_stream(std::FILE* stream, bool interactive, char* buffer, std::
     errno = 0;
     std::clearerr(stream);
   }
-  return n;
+  return join_line_ends(stream, buffer, n);
 }
+
+namespace {
 
 // The bit-string constructor of a base letter (d, b, o, h or x in either case).
 tree_node* bits_of_base(char base, const char* digits) {
@@ -87,7 +116,7 @@ std::size_t scan_input::read(std::FILE* stream, bool interactive, char* buffer, 
       held_from_ = 0;
     }
   } else {
-    n = read_stream(stream, interactive, buffer, max);
+    n = read_source(stream, interactive, buffer, max);
   }
   handed_ += static_cast<long long>(n);
   return n;
@@ -102,7 +131,7 @@ std::size_t scan_input::read_more(std::FILE* stream, bool interactive) {
   }
   const std::size_t piece = held_.size();
   held_.resize(piece + look_ahead_piece);
-  held_.resize(piece + read_stream(stream, interactive, held_.data() + piece, look_ahead_piece));
+  held_.resize(piece + read_source(stream, interactive, held_.data() + piece, look_ahead_piece));
   return piece;
 }
 
@@ -169,4 +198,7 @@ tree_node* sized_constant(const char* text) {
 
 tree_node* unsized_constant(const char* text) { return bits_of_base(text[1], text + 2); }
 
-int yylex() { return opts().velk_input ? velk_lex() : sfl_lex(); }
+int yylex() {
+  count_source_token();
+  return opts().velk_input ? velk_lex() : sfl_lex();
+}

@@ -44,6 +44,12 @@ void count_newline();
 // Every newline inside a lexeme that the newline rule does not see.
 void count_newlines(const char* text, std::size_t length);
 
+// One read of a source by a scanner: at most max bytes into buffer, 0 at the
+// end. An interactive stream is read a line at a time, any other as much as
+// there is room for. A line may end in LF, CR LF or a lone CR: each is given
+// as one LF.
+std::size_t read_source(std::FILE* stream, bool interactive, char* buffer, std::size_t max);
+
 // What the Velk scanner reads from its stream passes through here, so that
 // a rule can look at the text after its lexeme without matching it: a rule
 // whose pattern ran to the end of the line and then failed would be tried

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/arena.h"
@@ -28,13 +29,29 @@ tree_node* op(int opcode, std::initializer_list<tree_node*> operands) { return m
 
 void set_operand(tree_node* n, int i, tree_node* value) { as_op(n)->operands[i] = value; }
 
-// The last cell of a forward chain, remembered so that building a long list
-// does not walk it again for every element.
-struct append_cache {
-  tree_node* head = nullptr;
-  tree_node* tail = nullptr;
+// The last cell of every forward chain being built, by its head, so that
+// appending never walks the chain: the lists of nested blocks are built in
+// turns, and one remembered tail would be lost to every inner block. The
+// map is emptied now and then; a chain whose tail is forgotten is walked
+// once and remembered again.
+class append_tails {
+ public:
+  tree_node* tail_of(tree_node* head) {
+    auto it = tails_.find(head);
+    tree_node* tail = it == tails_.end() ? head : it->second;
+    while (operand(tail, 0)) tail = operand(tail, 0);
+    return tail;
+  }
+  void remember(tree_node* head, tree_node* tail) {
+    if (tails_.size() >= max_remembered) tails_.clear();
+    tails_[head] = tail;
+  }
+
+ private:
+  static constexpr std::size_t max_remembered = std::size_t{1} << 16;
+  std::unordered_map<tree_node*, tree_node*> tails_;
 };
-append_cache last_append;
+append_tails chain_tails;
 
 // The step statement S in the last step of a step list, or S as a step of
 // its own when the last step is a jump target, a procedure call or a jump.
@@ -126,17 +143,11 @@ tree_node* copy_op_tree(tree_node* tree, const tree_node* old_leaf, tree_node* n
 tree_node* list_append(int opcode, tree_node* list, tree_node* item) {
   tree_node* cell = op(opcode, {nullptr, item});
   if (!list) {
-    last_append = {cell, cell};
+    chain_tails.remember(cell, cell);
     return cell;
   }
-  tree_node* tail = list;
-  if (last_append.head == list && last_append.tail && !operand(last_append.tail, 0)) {
-    tail = last_append.tail;
-  } else {
-    while (operand(tail, 0)) tail = operand(tail, 0);
-  }
-  set_operand(tail, 0, cell);
-  last_append = {list, cell};
+  set_operand(chain_tails.tail_of(list), 0, cell);
+  chain_tails.remember(list, cell);
   return list;
 }
 

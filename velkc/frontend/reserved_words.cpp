@@ -18,13 +18,16 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool is_reserved_word(const output_target& target, std::string_view name) {
+  return std::any_of(target.reserved_words.begin(), target.reserved_words.end(), [&](std::string_view word) {
+    return target.reserved_ignore_case ? equal_ignoring_case(word, name) : word == name;
+  });
+}
+
 bool reserved_word_check(const char* name) {
   if (!opts().name_prefix.empty()) return true;
   const output_target& target = module_target();
-  std::string_view text = name;
-  bool reserved = std::any_of(target.reserved_words.begin(), target.reserved_words.end(), [&](std::string_view word) {
-    return target.reserved_ignore_case ? equal_ignoring_case(word, text) : word == text;
-  });
+  bool reserved = is_reserved_word(target, name);
   if (reserved) report_error(target.reserved_message);
   return !reserved;
 }

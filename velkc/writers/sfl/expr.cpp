@@ -279,7 +279,14 @@ void report_sfl_unsupported(const tree_node* at, bool printed) {
 }
 
 std::string sfl_name(const symbol_entry* symbol) {
-  if (symbol->name[0] == '_') return std::string("velk") + symbol->name;
+  if (symbol->name[0] == '_') {
+    // "velk" in front, or "velk1", "velk2" ... where the design names that
+    // form itself: the digits, ended by the name's "_", keep two generated
+    // names apart, and a name of the design never begins with "_".
+    std::string name = std::string("velk") + symbol->name;
+    for (int k = 1; find_symbol(name.c_str()); ++k) name = "velk" + std::to_string(k) + symbol->name;
+    return name;
+  }
   if (is_sfl_word(symbol->name)) {
     near_text = symbol->name;
     report_sfl_unsupported(symbol, false);

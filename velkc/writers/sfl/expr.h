@@ -13,9 +13,11 @@ struct tree_node;
 struct writer_context;
 
 // The SFL form of a name: a generated name (leading "_"), which SFL does not
-// accept, gets "velk" in front; every other name is written as declared. A
-// name that SFL reads as a keyword or a reserved word cannot be written: it
-// is reported (SE008, an error) at the symbol's declaration.
+// accept, gets "velk" in front ("velk1", "velk2" ... where the design already
+// has a name of that form, so that the two never meet); every other name is
+// written as declared. A name that SFL reads as a keyword or a reserved word
+// cannot be written: it is reported (SE008, an error) at the symbol's
+// declaration. Generated names are looked up in the module being written.
 std::string sfl_name(const symbol_entry* symbol);
 
 // `width` binary digits of `value`, most significant first.

@@ -24,20 +24,6 @@ std::string width_text(const symbol_entry* s) { return s->width > 1 ? format_tex
 
 bool is_sub_clock_or_reset(const symbol_entry* s) { return (s->flags & (FLAG_SUB_CLOCK | FLAG_SUB_RESET)) != 0; }
 
-// The statements of a port list (a chain whose cells hold the earlier
-// statements in operand 0 and one statement in operand 1) in the order they
-// were written.
-std::vector<tree_node*> statements_in_order(tree_node* list) {
-  std::vector<tree_node*> statements;
-  tree_node* node = list;
-  while (is_opcode(node, OP_SEQ) || is_opcode(node, OP_LIST)) {
-    if (tree_node* statement = arg(node, 1)) statements.push_back(statement);
-    node = arg(node, 0);
-  }
-  if (node) statements.push_back(node);
-  return std::vector<tree_node*>(statements.rbegin(), statements.rend());
-}
-
 // The symbol's line and file current, and its name the near text, while
 // one of its lines is written.
 class symbol_position {
@@ -52,8 +38,7 @@ class symbol_position {
 };
 
 void write_ports(writer_context& w, tree_node* port_list) {
-  for (tree_node* statement : statements_in_order(port_list)) {
-    if (!is_terminal_declaration(statement)) continue;
+  for (tree_node* statement : terminal_declarations(port_list)) {
     int opcode = as_op(statement)->opcode;
     for (symbol_entry* t : declared_terminals(statement)) {
       switch (opcode) {
@@ -80,7 +65,7 @@ void write_ports(writer_context& w, tree_node* port_list) {
 // Every control input with an empty argument list: a caller hands the
 // argument values over through the data terminals.
 void write_instr_args(writer_context& w, tree_node* port_list) {
-  for (tree_node* statement : statements_in_order(port_list))
+  for (tree_node* statement : terminal_declarations(port_list))
     if (is_opcode(statement, FUNC_IN))
       for (symbol_entry* t : declared_terminals(statement)) emit(w, "instr_arg %s();\n", sfl_name(t).c_str());
 }
@@ -168,7 +153,7 @@ void write_internals(writer_context& w) {
           report_sfl_unsupported(s, false);
           break;
         }
-        emit(w, "%s %s;\n", type->name, sfl_name(s).c_str());
+        emit(w, "%s %s;\n", sfl_name(type).c_str(), sfl_name(s).c_str());
         break;
       }
       case SYM_REG:
@@ -240,6 +225,13 @@ void write_memory_writes(writer_context& w, symbol_entry* memory) {
   });
 }
 
+// The SFL name of an instance's net of one terminal ("_<instance>_<terminal>").
+std::string instance_net_name(const symbol_entry* instance, const symbol_entry* terminal) {
+  std::string generated = format_text("_%s_%s", instance->name, terminal->name);
+  const symbol_entry* net = find_symbol(generated.c_str());
+  return net ? sfl_name(net) : "velk" + generated;
+}
+
 // The nets of an instance, named "velk_<instance>_<terminal>", tied to its
 // terminals.
 void write_submodule_terms(writer_context& w, symbol_entry* instance) {
@@ -250,14 +242,15 @@ void write_submodule_terms(writer_context& w, symbol_entry* instance) {
     const char* n = t->name;
     switch (t->sym_class) {
       case SYM_FUNC_IN:
-        emit(w, "\t\tif(velk_%s_%s) %s.%s();\n", u, n, u, n);
+        emit(w, "\t\tif(%s) %s.%s();\n", instance_net_name(instance, t).c_str(), u, n);
         break;
       case SYM_FUNC_OUT:
       case SYM_OUTPUT:
-        if (!is_sub_clock_or_reset(t)) emit(w, "\t\tvelk_%s_%s = %s.%s;\n", u, n, u, n);
+        if (!is_sub_clock_or_reset(t)) emit(w, "\t\t%s = %s.%s;\n", instance_net_name(instance, t).c_str(), u, n);
         break;
       case SYM_INPUT:
-        if (opts().clock_name != n && opts().reset_name != n) emit(w, "\t\t%s.%s = velk_%s_%s;\n", u, n, u, n);
+        if (opts().clock_name != n && opts().reset_name != n)
+          emit(w, "\t\t%s.%s = %s;\n", u, n, instance_net_name(instance, t).c_str());
         break;
       case SYM_FUNC_SELF:
       case SYM_SUBMODULE:
@@ -321,7 +314,7 @@ void write_sfl_declare(writer_context& w, tree_node* declare_node) {
   symbol_entry* module = as_symbol(arg(declare_node, 0));
   if (!module) return;
   tree_node* ports = arg(declare_node, 1);
-  emit(w, "\ndeclare %s {\n", module->name);
+  emit(w, "\ndeclare %s {\n", sfl_name(module).c_str());
   write_ports(w, ports);
   write_instr_args(w, ports);
   emit_text(w, "}\n");
@@ -333,8 +326,8 @@ void write_sfl_module(writer_context& w) {
   tree_node* node = w.module->node;
   if (!is_opcode(node, MODULE) && !is_opcode(node, CIRCUIT)) return;
   symbol_entry* module = w.module->module;
-  emit(w, "\n%s %s {\n", needs_circuit(node) ? "circuit" : "module", module->name);
-  write_ports(w, is_op_kind(module->declaration) ? arg(module->declaration, 0) : nullptr);
+  emit(w, "\n%s %s {\n", needs_circuit(node) ? "circuit" : "module", sfl_name(module).c_str());
+  write_ports(w, w.module->ports);
   write_internals(w);
   emit_text(w, "\tpar {\n");
   write_behaviour(w);

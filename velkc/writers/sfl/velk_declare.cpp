@@ -1,9 +1,12 @@
 // The Velk declaration writer: the interface of an SFL module in Velk.
 #include "writers/sfl/velk_declare.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/module_view.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
@@ -12,23 +15,22 @@
 
 namespace {
 
-tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
+using namespace std::string_view_literals;
 
-// The terminal declarations of a list of definitions, in the order written:
-// a module body's io and facility definitions, a chain whose head holds
-// the first definition, or a declare block's port list, whose head holds
-// the last.
-std::vector<tree_node*> declarations_in_order(tree_node* list, bool head_first) {
-  std::vector<tree_node*> found;
-  for (tree_node* cell = list; cell;) {
-    bool is_cell = is_opcode(cell, OP_SEQ) || is_opcode(cell, OP_LIST);
-    tree_node* definition = is_cell ? arg(cell, 1) : cell;
-    if (is_terminal_declaration(definition)) found.push_back(definition);
-    cell = is_cell ? arg(cell, 0) : nullptr;
-  }
-  if (!head_first) return std::vector<tree_node*>(found.rbegin(), found.rend());
-  return found;
-}
+// The words the Velk scanner reads as keywords (names beginning with "_",
+// its other keywords, are no SFL names), sorted for the search.
+constexpr auto velk_keywords = [] {
+  std::array words = {
+      "alt"sv, "any"sv, "declare"sv, "else"sv, "finish"sv, "first_state"sv, "for"sv, "func"sv, "func_in"sv,
+      "func_name"sv, "func_out"sv, "func_self"sv, "function"sv, "generate"sv, "goto"sv, "if"sv, "inout"sv,
+      "input"sv, "integer"sv, "interface"sv, "invoke"sv, "label_name"sv, "mem"sv, "module"sv, "output"sv, "par"sv,
+      "param_int"sv, "param_str"sv, "proc"sv, "proc_name"sv, "procedure"sv, "reg"sv, "return"sv, "seq"sv,
+      "simulation"sv, "state"sv, "state_name"sv, "struct"sv, "variable"sv, "while"sv, "wire"sv};
+  std::sort(words.begin(), words.end());
+  return words;
+}();
+
+tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 
 // The argument names an instr_arg statement gave a control terminal (a pair
 // of the terminal and a chain of arguments whose head holds the last).
@@ -47,11 +49,13 @@ std::string argument_names(const symbol_entry* terminal) {
   return text;
 }
 
-// The terminals of a control-terminal declaration in the order written (the
-// grammar keeps them last first).
-std::vector<symbol_entry*> control_terminals_in_order(tree_node* declaration) {
+// The terminals of a declaration in the order written (the grammar keeps a
+// control-terminal statement's names last first).
+std::vector<symbol_entry*> terminals_in_order(tree_node* declaration) {
   std::vector<symbol_entry*> terminals = declared_terminals(declaration);
-  return std::vector<symbol_entry*>(terminals.rbegin(), terminals.rend());
+  if (is_opcode(declaration, FUNC_IN) || is_opcode(declaration, FUNC_OUT))
+    std::reverse(terminals.begin(), terminals.end());
+  return terminals;
 }
 
 void write_data_terminals(writer_context& w, tree_node* declaration) {
@@ -72,21 +76,43 @@ void write_data_terminals(writer_context& w, tree_node* declaration) {
 void write_control_terminals(writer_context& w, tree_node* declaration) {
   int opcode = as_op(declaration)->opcode;
   if (opcode != FUNC_IN && opcode != FUNC_OUT) return;
-  for (symbol_entry* t : control_terminals_in_order(declaration))
+  for (symbol_entry* t : terminals_in_order(declaration))
     emit(w, "\t%s %s(%s);\n", opcode == FUNC_IN ? "func_in" : "func_out", t->name, argument_names(t).c_str());
 }
 
+// Reports a name Velk reads as a keyword at its declaration; true when the
+// name can be written.
+bool velk_can_name(symbol_entry* s, const char* kind) {
+  if (!is_velk_keyword(s->name)) return true;
+  push_linestack(s);
+  report_error(format_text("SE022:%s %s is a Velk keyword", kind, s->name), near_name{s->name});
+  pop_linestack();
+  return false;
+}
+
+// Whether every name of the block can be written; each one that cannot is
+// reported.
+bool names_can_be_written(symbol_entry* module, const std::vector<tree_node*>& declarations) {
+  bool ok = velk_can_name(module, "module");
+  for (tree_node* declaration : declarations)
+    for (symbol_entry* t : terminals_in_order(declaration)) ok = velk_can_name(t, "terminal") && ok;
+  return ok;
+}
+
 }  // namespace
+
+bool is_velk_keyword(std::string_view name) {
+  return std::binary_search(velk_keywords.begin(), velk_keywords.end(), name);
+}
 
 void write_velk_declare(writer_context& w) {
   tree_node* node = w.module->node;
   if (!is_opcode(node, MODULE) && !is_opcode(node, CIRCUIT)) return;
   symbol_entry* module = w.module->module;
-  // The terminals the body declares, or those of the module's declare block
-  // when the body repeats none of them.
-  std::vector<tree_node*> declarations = declarations_in_order(arg(node, 2), true);
-  if (declarations.empty() && is_op_kind(module->declaration))
-    declarations = declarations_in_order(arg(module->declaration, 0), false);
+  // The module's port list: its declare block's terminals, all of them, also
+  // where the body repeats only some.
+  std::vector<tree_node*> declarations = terminal_declarations(w.module->ports);
+  if (!names_can_be_written(module, declarations)) return;
   emit(w, "\ndeclare %s%s {\n", module->name, (module->flags & FLAG_INTERFACE) ? " interface" : "");
   // Velk reads a control terminal's arguments as terminals declared before it.
   for (tree_node* declaration : declarations) write_data_terminals(w, declaration);

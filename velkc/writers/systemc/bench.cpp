@@ -14,12 +14,19 @@
 #include "writers/common/files.h"
 #include "writers/common/header.h"
 #include "writers/systemc/expr.h"
+#include "writers/systemc/members.h"
 #include "writers/systemc/module.h"
 
 namespace {
 
 constexpr const char* writer_source = "gen_ssim";
 constexpr const char* header_form = "\n/*%s*/\n";
+// The bench's clock, reset, signals and instance live in a namespace of
+// their own, which no user name can be (user names begin with a letter):
+// at global scope a terminal named like a C library function (time, index,
+// y0), or like a name of the reset driver, would collide, and inside sc_main
+// one named like its variables (stop, tf, argc).
+constexpr const char* bench_namespace = "_velk_bench";
 
 // The loader: reads hexadecimal (sft 4) or binary (sft 1) words separated by
 // blanks, tabs and newlines into array[start..end]. '_' and carriage returns
@@ -86,7 +93,8 @@ bool is_interface(const symbol_entry* m) { return (m->flags & FLAG_INTERFACE) !=
 tree_node* port_source(const symbol_entry* m) { return operand_or_null(m->declaration, 0); }
 
 // The bench signal of a data terminal: the type of the module's port. One
-// bit reads as bool under -sc_bool, as in the module.
+// bit reads as bool under -sc_bool, as in the module; an input that clocks
+// or resets a register is a bool port, so its signal is one too.
 void print_tb_type(writer_context& w, symbol_entry* t, bool logic_vector) {
   if (t->kind != NODE_LOCAL_SYMBOL) {
     push_linestack(t);
@@ -96,7 +104,7 @@ void print_tb_type(writer_context& w, symbol_entry* t, bool logic_vector) {
   }
   if (logic_vector)
     emit(w, "<sc_lv<%d> >", t->width);
-  else if (t->width == 1 && opts().opt_sc_bool)
+  else if (t->width == 1 && (opts().opt_sc_bool || (t->sym_class == SYM_INPUT && is_clock_or_reset(t))))
     emit_text(w, "<bool>");
   else
     emit(w, "<sc_%suint<%d> >", t->width > opts().sc_biglen ? "big" : "", t->width);
@@ -125,22 +133,25 @@ void write_tb_signals(writer_context& w, tree_node* ports) {
   }
 }
 
+void write_tb_binding(writer_context& w, const char* module, const std::string& port) {
+  emit(w, "\t%s::%s.%s(%s::%s);\n", bench_namespace, module, port.c_str(), bench_namespace, port.c_str());
+}
+
 void write_tb_bindings(writer_context& w, const symbol_entry* m) {
   const char* module = m->name;
   if (!is_interface(m)) {
-    emit(w, "\t%s.%s(%s);\n", module, opts().reset_name.c_str(), opts().reset_name.c_str());
-    emit(w, "\t%s.%s(%s);\n", module, opts().clock_name.c_str(), opts().clock_name.c_str());
+    write_tb_binding(w, module, opts().reset_name);
+    write_tb_binding(w, module, opts().clock_name);
   }
   tree_node* ports = port_source(m);
   if (!ports || ports->kind != NODE_OP) return;
   for (tree_node* decl : terminal_declarations(ports))
-    for (symbol_entry* t : declared_terminals(decl)) {
-      std::string name = systemc_tb_name(t->name);
-      emit(w, "\t%s.%s(%s);\n", module, name.c_str(), name.c_str());
-    }
+    for (symbol_entry* t : declared_terminals(decl)) write_tb_binding(w, module, systemc_tb_name(t->name));
 }
 
-// The signals of a module and, while depth lasts, of its instances.
+// The signals of a module and, while depth lasts, of its instances. The
+// member is reached through the bench's namespace; its name in the trace is
+// the plain path.
 void write_tb_traces(writer_context& w, const std::string& path, tree_node* lists, int depth) {
   if (!lists || depth == 0) return;
   for (int list = 0; list < 2; ++list) {
@@ -148,7 +159,8 @@ void write_tb_traces(writer_context& w, const std::string& path, tree_node* list
       symbol_entry* s = as_symbol_entry(head);
       if (is_systemc_signal_class(s->sym_class)) {
         std::string name = systemc_tb_name(s->name);
-        emit(w, "\tsc_trace(tf,%s.%s,\"%s.%s\");\n", path.c_str(), name.c_str(), path.c_str(), name.c_str());
+        emit(w, "\tsc_trace(tf,%s::%s.%s,\"%s.%s\");\n", bench_namespace, path.c_str(), name.c_str(), path.c_str(),
+             name.c_str());
       } else if (s->sym_class == SYM_SUBMODULE && s->declaration) {
         symbol_entry* type = as_symbol(operand_or_null(s->declaration, 3));
         if (type && type->saved_lists) write_tb_traces(w, path + "." + s->name, type->saved_lists, depth - 1);
@@ -165,8 +177,8 @@ void write_reset_driver(writer_context& w) {
   emit_text(w, "static int ctrl_clock=0;\n");
   emit(w, "SC_MODULE (c_clock) {\n\tsc_in<bool> %s;\n", clock);
   emit_text(w, "\tvoid do_reset() {\n");
-  emit(w, "\t\tctrl_clock++;\n\t\tif(ctrl_clock<2) %s=%d;\n", reset, on);
-  emit(w, "\t\telse %s=%d;\n\t}\n", reset, 1 - on);
+  emit(w, "\t\tctrl_clock++;\n\t\tif(ctrl_clock<2) %s::%s=%d;\n", bench_namespace, reset, on);
+  emit(w, "\t\telse %s::%s=%d;\n\t}\n", bench_namespace, reset, 1 - on);
   emit_text(w, "\tSC_CTOR(c_clock) {\n");
   emit_text(w, "\t\tSC_METHOD(do_reset);\n");
   emit(w, "\t\tsensitive << %s.%s();\n", clock, opts().opt_neg_res ? "neg" : "pos");
@@ -198,6 +210,7 @@ void write_systemc_testbench(symbol_entry* m) {
   }
   emit_text(w, "#include <stdio.h>\n#include <stdlib.h>\n#include <stdint.h>\n");
   emit_text(w, "template<typename T> int _velk_readmem(T array[], const char *file, int start, int end, int sft) ;\n");
+  emit(w, "namespace %s {\n", bench_namespace);
   if (with_clock) {
     emit(w, "sc_clock %s(\"%s\",10, SC_NS, 0.5,0, SC_NS, false);\n", o.clock_name.c_str(), o.clock_name.c_str());
     emit(w, "sc_signal<bool> %s;\n", o.reset_name.c_str());
@@ -205,7 +218,7 @@ void write_systemc_testbench(symbol_entry* m) {
   write_tb_signals(w, port_source(m));
   emit_text(w, "\n");
   emit(w, "%s %s(\"%s\");\n", module, module, module);
-  emit_text(w, "\n");
+  emit_text(w, "}\n\n");
   if (with_clock) write_reset_driver(w);
 
   emit_text(w, "int sc_main(int argc, char *argv[])\n{\n");
@@ -216,7 +229,7 @@ void write_systemc_testbench(symbol_entry* m) {
   write_tb_traces(w, module, m->saved_lists, o.sc_trace_depth);
   if (with_clock) {
     emit_text(w, "\tc_clock cclk(\"cclk\");\n");
-    emit(w, "\tcclk.%s(%s);\n", o.clock_name.c_str(), o.clock_name.c_str());
+    emit(w, "\tcclk.%s(%s::%s);\n", o.clock_name.c_str(), bench_namespace, o.clock_name.c_str());
   }
   write_tb_bindings(w, m);
   emit_text(w, "\tsc_start(stop, SC_NS);\n\tsc_close_vcd_trace_file(tf);\n\treturn 0;\n}\n");

@@ -23,8 +23,6 @@ namespace {
 
 tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 
-bool equals(tree_node* a, tree_node* b) { return same_expr(a, b) != 0; }
-
 // The backslash operator of the source, which has no C++ form.
 constexpr int backslash_opcode = '\\';
 // Bit strings up to this many characters print with the "ul" suffix.
@@ -44,11 +42,9 @@ const char* plain_binary_text(tree_node* e) {
   if (!e || e->kind != NODE_OP || is_const(e)) return nullptr;
   const op_node* op = as_op(e);
   if (op->count < 2 || !op->operands[0] || !op->operands[1]) return nullptr;
-  tree_node* x = op->operands[0];
-  tree_node* y = op->operands[1];
-  auto folds = [x, y] {
-    return equals(x, const_zero) || equals(x, const_one) || equals(y, const_zero) || equals(y, const_one);
-  };
+  // The folds against the shared constants are core's, the same for every
+  // output.
+  auto folds = [e] { return resimplify(e) != e; };
   switch (op->opcode) {
     case OP_MUL: return "*";
     case OP_DIV: return "/";
@@ -185,9 +181,8 @@ void print_sign_extension(sc_writer& c, tree_node* e) {
 
 void print_not(sc_writer& c, tree_node* e) {
   tree_node* x = arg(e, 0);
-  if (equals(x, const_one)) return print_node(c, const_zero);
-  if (equals(x, const_zero)) return print_node(c, const_one);
-  if (is_opcode(x, NOTOP)) return print_node(c, arg(x, 0));
+  tree_node* folded = resimplify(e);
+  if (folded != e) return print_node(c, folded);
   print_systemc_cast(c, e);
   emit_text(c.w, expr_width(e) == 1 ? "(!" : "(~");
   print_node(c, x);
@@ -219,7 +214,6 @@ void print_memory_read(sc_writer& c, tree_node* e) {
 // The text between the parentheses of an operator with a form of its own.
 void print_operator(sc_writer& c, tree_node* e) {
   tree_node* x = arg(e, 0);
-  tree_node* y = arg(e, 1);
   switch (as_op(e)->opcode) {
     case OP_SELECT:
       return print_select(c, e);
@@ -243,20 +237,10 @@ void print_operator(sc_writer& c, tree_node* e) {
       if (symbol_entry* net = task_register_of(e)) print_node(c, net);
       return;
     case OROP:
-      if (equals(x, const_zero)) return print_node(c, y);
-      if (equals(x, const_one)) return print_node(c, const_one);
-      if (equals(y, const_zero)) return print_node(c, x);
-      return print_node(c, const_one);
     case ANDOP:
-      if (equals(x, const_one)) return print_node(c, y);
-      if (equals(x, const_zero)) return print_node(c, const_zero);
-      if (equals(y, const_one)) return print_node(c, x);
-      return print_node(c, const_zero);
     case XOROP:
-      if (equals(x, const_zero)) return print_node(c, y);
-      if (equals(x, const_one)) return print_node(c, make_node(NOTOP, {y}));
-      if (equals(y, const_zero)) return print_node(c, x);
-      return print_node(c, make_node(NOTOP, {x}));
+      // Reached only for a fold (plain_binary_text prints the others).
+      return print_node(c, resimplify(e));
     case WOR:
       return print_reduction(c, e, "or_reduce");
     case WAND:

@@ -38,6 +38,11 @@ enum hook_attribute { hook_write = 0, hook_read = 1, hook_control = 2, hook_proc
 
 const char* module_name(const sc_writer& c) { return c.w.module->module->name; }
 
+// The clock and reset a symbol follows, as the ports are named: a register's
+// own clock or reset is a user terminal and takes the -p prefix.
+std::string clock_of(const symbol_entry* s) { return systemc_name(clock_name_of(s)); }
+std::string reset_of(const symbol_entry* s) { return systemc_name(reset_name_of(s)); }
+
 bool is_net(int k) {
   return k == SYM_FUNC_SELF || k == SYM_FUNC_OUT || k == SYM_OUTPUT || k == SYM_INOUT || k == SYM_WIRE ||
          k == SYM_TRISTATE;
@@ -79,10 +84,10 @@ void write_method_reg(sc_writer& c, const symbol_entry* s) {
   std::string name = systemc_name(s->name);
   emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", name.c_str());
   bool reversed = s->sym_class == SYM_REG && (s->flags & FLAG_REV_CLK);
-  emit(c.w, "    sensitive << %s%s", clock_name_of(s), edge((opts().opt_neg_clk != 0) != reversed));
+  emit(c.w, "    sensitive << %s%s", clock_of(s).c_str(), edge((opts().opt_neg_clk != 0) != reversed));
   // Under -sync_res the reset is sampled at the clock edge only.
   if (s->sym_class == SYM_REG_INIT && !opts().opt_sync_res)
-    emit(c.w, " << %s%s \n", reset_name_of(s), edge(opts().opt_neg_res));
+    emit(c.w, " << %s%s \n", reset_of(s).c_str(), edge(opts().opt_neg_res));
   emit_text(c.w, ";\n");
 }
 
@@ -92,7 +97,7 @@ void write_method_net(sc_writer& c, const symbol_entry* s, tree_node* read) {
   std::string name = systemc_name(s->name);
   if (is_net(s->sym_class) && has_check(c, s)) {
     emit(c.w, "    SC_METHOD( _sc_check_%s ) ;\n", name.c_str());
-    emit(c.w, "    sensitive << %s%s;\n", clock_name_of(s), edge(opts().opt_neg_clk));
+    emit(c.w, "    sensitive << %s%s;\n", clock_of(s).c_str(), edge(opts().opt_neg_clk));
   }
   emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", name.c_str());
   systemc_sensitivity sensitivity = collect_systemc_sensitivity(read);
@@ -108,7 +113,7 @@ void write_method_net(sc_writer& c, const symbol_entry* s, tree_node* read) {
 
 void write_method_reset(sc_writer& c, const symbol_entry* s) {
   emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", systemc_name(s->name).c_str());
-  emit(c.w, "    sensitive << %s%s;\n", reset_name_of(s), edge(!opts().opt_neg_res));
+  emit(c.w, "    sensitive << %s%s;\n", reset_of(s).c_str(), edge(!opts().opt_neg_res));
 }
 
 void register_simulation(sc_writer& c, symbol_entry* holder) {
@@ -221,7 +226,7 @@ void write_register_body(sc_writer& c, symbol_entry* r) {
     for (tree_node* term : terms) write_check_lines(c, r, term);
   }
   if (r->sym_class == SYM_REG_INIT) {
-    emit(c.w, "\tif (%s%s)\n     %s = ", opts().opt_neg_res ? "!" : "", reset_name_of(r), name.c_str());
+    emit(c.w, "\tif (%s%s)\n     %s = ", opts().opt_neg_res ? "!" : "", reset_of(r).c_str(), name.c_str());
     print_systemc_expr(c, r->value);
     emit_text(c.w, ";\n");
     if (terms.empty()) {

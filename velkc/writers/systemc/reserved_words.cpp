@@ -22,6 +22,39 @@ constexpr std::array cpp_words = {
 constexpr std::size_t listed_cpp_words = 85;
 static_assert(cpp_words.size() == listed_cpp_words);
 
+// Names that are no keywords but break a module class all the same: a member
+// of that name hides the library name the class text uses after it (a port
+// named sc_uint, then every later sc_uint<8>; sensitive, which SC_METHOD
+// writes to; printf, rand, fprintf and stderr in the process bodies), or it is
+// a macro, which the member's declaration or its initialiser name("name")
+// expands.
+constexpr std::array systemc_words = {
+    // The SystemC types, macros and module members the text uses.
+    "sc_in"sv, "sc_out"sv, "sc_inout"sv, "sc_signal"sv, "sc_uint"sv, "sc_int"sv, "sc_biguint"sv,
+    "sc_bigint"sv, "sc_lv"sv, "sc_bv"sv, "SC_MODULE"sv, "SC_CTOR"sv, "SC_METHOD"sv,
+    "SC_CURRENT_USER_MODULE"sv, "sensitive"sv, "sensitive_pos"sv, "sensitive_neg"sv, "SC_BIN_US"sv,
+    "sc_stop"sv,
+    // The C library names the process bodies call.
+    "printf"sv, "fprintf"sv, "stderr"sv, "rand"sv,
+    // The other macros of SystemC that look like names.
+    "SC_THREAD"sv, "SC_CTHREAD"sv, "SC_HAS_PROCESS"sv, "SC_NAMED"sv, "SC_REPORT_INFO"sv,
+    "SC_REPORT_INFO_VERB"sv, "SC_REPORT_WARNING"sv, "SC_REPORT_ERROR"sv, "SC_REPORT_FATAL"sv, "SC_WAIT"sv,
+    "SC_WAITN"sv, "SC_WAIT_UNTIL"sv, "sc_assert"sv, "declare_method_process"sv,
+    "declare_thread_process"sv, "declare_cthread_process"sv,
+    // The macros of the C headers SystemC includes that look like names.
+    "NULL"sv, "EOF"sv, "assert"sv, "errno"sv, "offsetof"sv, "alloca"sv};
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<std::string_view, N + M> joined(const std::array<std::string_view, N>& a,
+                                                      const std::array<std::string_view, M>& b) {
+  std::array<std::string_view, N + M> all{};
+  for (std::size_t i = 0; i < N; ++i) all[i] = a[i];
+  for (std::size_t i = 0; i < M; ++i) all[N + i] = b[i];
+  return all;
+}
+
+constexpr auto all_words = joined(cpp_words, systemc_words);
+
 }  // namespace
 
-const std::span<const std::string_view> cpp_reserved_words{cpp_words};
+const std::span<const std::string_view> systemc_reserved_words{all_words};

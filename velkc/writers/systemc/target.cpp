@@ -8,7 +8,7 @@
 const output_target systemc_target{
     .name = "SystemC",
     .extension = "sc",
-    .reserved_words = cpp_reserved_words,
+    .reserved_words = systemc_reserved_words,
     .reserved_message = "L8017:SystemC(C++) reserved word",
     .random_register = true,
     .output_lv_nets = true,

@@ -4,6 +4,7 @@
 #include "writers/vhdl/assign.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -33,10 +34,30 @@ bool mismatch_tolerated(tree_node* value) {
 // The line of a mismatch: the value's own when it is an operator node.
 int value_line(tree_node* term, tree_node* value) { return value && value->kind == NODE_OP ? value->line : term->line; }
 
-void check_width(writer_context& w, const symbol_entry* s, tree_node* term) {
+// A net or register the compiler made for a value of the elaboration
+// (_net_N, _reg_N; no source name begins with "_"). What it is given is
+// the elaboration's doing, not the design's: a value of another width is
+// resized as the Verilog text resizes it, never refused.
+bool is_temporary(const symbol_entry* s) {
+  std::string_view name = s->name ? s->name : "";
+  for (std::string_view prefix : {"_net_", "_reg_"}) {
+    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) continue;
+    if (name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// A driver split off a net into selectors (-opt_sel -opt_vhdl) carries a
+// value written for that net, and is checked as the net.
+const symbol_entry* checked_net(const symbol_entry* s) {
+  return (s->flags & FLAG_GENERATED) && is_symbol(s->auxiliary) ? as_symbol_entry(s->auxiliary) : s;
+}
+
+void check_width(writer_context& w, const symbol_entry* target, tree_node* term) {
   tree_node* value = value_of(term);
   int vw = expr_width(value);
-  if (vw == s->width) return;
+  const symbol_entry* s = checked_net(target);
+  if (vw == target->width || is_temporary(s)) return;
   push_linestack(term);
   int line = value_line(term, value);
   if (mismatch_tolerated(value)) {
@@ -57,6 +78,9 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
   const signal_view& signal = w.module->signal(s);
   const std::vector<tree_node*>& terms = signal.terms;
   bool zform = expr_has_z(s->definition) || s->sym_class == SYM_TRISTATE || s->sym_class == SYM_INOUT;
+  // The Verilog text assigns a tristate net term by term, any other net the
+  // OR of all its terms, which computes every value in the widest width.
+  int context = zform ? s->width : vhdl_assignment_width(s, terms);
   bool plain = !(s->flags & FLAG_GENERATED) && !zform;  // the forms without "when" may apply
   bool single = terms.size() == 1;
   tree_node* any = signal.guards.any;
@@ -78,13 +102,13 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
       emit_text(w, ")");
       conditions = 1;
     } else if (plain && single && is_one(g)) {
-      print_vhdl_resized(w, v, s->width);
+      print_vhdl_value(w, v, s->width, context);
     } else if (plain && single && is_one(v) && g && g->kind != NODE_OP && s->width == 1) {
       print_vhdl_expr(w, g, const_one);
     } else if (selector && !comparison_op(v)) {
-      print_vhdl_resized(w, v, s->width);
+      print_vhdl_value(w, v, s->width, context);
     } else {
-      print_vhdl_resized(w, v, s->width);
+      print_vhdl_value(w, v, s->width, context);
       if (!is_one(g)) {
         ++conditions;
         emit_text(w, " when ");
@@ -107,9 +131,18 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
 
 }  // namespace
 
-void print_vhdl_term_value(writer_context& w, const symbol_entry* target, tree_node* term) {
+int vhdl_assignment_width(const symbol_entry* target, const std::vector<tree_node*>& terms) {
+  int width = target->width;
+  for (tree_node* term : terms) {
+    int own = verilog_length(value_of(term));
+    if (own > width) width = own;
+  }
+  return width;
+}
+
+void print_vhdl_term_value(writer_context& w, const symbol_entry* target, tree_node* term, int context) {
   check_width(w, target, term);
-  print_vhdl_resized(w, value_of(term), target->width);
+  print_vhdl_value(w, value_of(term), target->width, context);
 }
 
 void write_vhdl_net(writer_context& w, symbol_entry* s) {

@@ -58,6 +58,17 @@ const char* port_mode(const tree_node* declaration) {
 
 std::string xref_text(const tree_node* item) { return opts().opt_xref ? xref_comment_text("--", item) : ""; }
 
+}  // namespace
+
+std::vector<const symbol_entry*> vhdl_port_terminals(const symbol_entry* module, tree_node* body) {
+  std::vector<const symbol_entry*> terminals;
+  for (tree_node* d : port_declarations(port_source(module, body)))
+    for (const symbol_entry* t : declared_terminals(d)) terminals.push_back(t);
+  return terminals;
+}
+
+namespace {
+
 std::string port_clause(const symbol_entry* module, tree_node* body) {
   std::vector<tree_node*> declarations = port_declarations(port_source(module, body));
   bool any_terminal = false;
@@ -100,9 +111,9 @@ std::string vhdl_string_text(const char* stored) {
   return text;
 }
 
-// The parameters of a declaration, in the order of its list: the last
-// statement first, each statement's names as its chain holds them.
-std::vector<symbol_entry*> declared_parameters(const symbol_entry* module) {
+}  // namespace
+
+std::vector<symbol_entry*> vhdl_generics(const symbol_entry* module) {
   std::vector<symbol_entry*> parameters;
   tree_node* list = module->declaration ? arg(module->declaration, 2) : nullptr;
   for (tree_node* statement : chain_elements(list, OP_SEQ)) {
@@ -112,6 +123,8 @@ std::vector<symbol_entry*> declared_parameters(const symbol_entry* module) {
   }
   return parameters;
 }
+
+namespace {
 
 // The generic clause, each generic with its declared value as default (0 or
 // "" without one): the entity and its components carry the same clause, so
@@ -135,7 +148,7 @@ std::string generic_clause(const std::vector<symbol_entry*>& parameters) {
 
 // The generic and port clauses of a module.
 std::string interface_clauses(const symbol_entry* module, tree_node* body) {
-  std::vector<symbol_entry*> parameters = declared_parameters(module);
+  std::vector<symbol_entry*> parameters = vhdl_generics(module);
   std::string text = parameters.empty() ? "" : generic_clause(parameters);
   return text + port_clause(module, body);
 }
@@ -160,7 +173,7 @@ void write_clock_or_reset_binding(writer_context& w, const symbol_entry* instanc
   if (opts().subclock_direct && term && same_expr(arg(term, 0), const_one))
     print_vhdl_expr(w, arg(term, 1), const_one);
   else
-    emit_text(w, vhdl_identifier("v" + net_name));
+    emit_text(w, net ? vhdl_name(net) : vhdl_identifier("v" + net_name));
 }
 
 void write_generic_map(writer_context& w, const symbol_entry* instance) {
@@ -200,8 +213,9 @@ void write_port_map(writer_context& w, const symbol_entry* type, const symbol_en
       if (after_reset || !first) emit_text(w, ", ");
       after_reset = false;
       first = false;
-      std::string net = vhdl_identifier(format_text("v_%s_%s", instance->name, t->name));
-      emit(w, "%s => %s", vhdl_port_name(t).c_str(), net.c_str());
+      std::string net_name = format_text("_%s_%s", instance->name, t->name);
+      symbol_entry* net = find_symbol(net_name.c_str());
+      emit(w, "%s => %s", vhdl_port_name(t).c_str(), (net ? vhdl_name(net) : vhdl_identifier("v" + net_name)).c_str());
     }
   }
   emit_text(w, ");\n");
@@ -214,7 +228,7 @@ bool has_terminals(const symbol_entry* type) {
 }
 
 void write_instance(writer_context& w, const symbol_entry* type, const symbol_entry* instance) {
-  emit(w, "%s: %s \n    ", vhdl_declared_name(instance->name).c_str(), vhdl_declared_name(type->name).c_str());
+  emit(w, "%s: %s \n    ", vhdl_instance_label(instance).c_str(), vhdl_declared_name(type->name).c_str());
   write_generic_map(w, instance);
   if (has_terminals(type) || !is_interface(type))
     write_port_map(w, type, instance);
@@ -244,10 +258,12 @@ void make_vhdl_component(tree_node* declare_node) {
   module->component = arena_strdup(vhdl_component_text(module));
 }
 
+bool vhdl_writes_instances_of(const symbol_entry* type) { return type && !(type->flags & FLAG_SIMULATION); }
+
 void write_vhdl_components(writer_context& w, std::unordered_set<const symbol_entry*>& printed) {
   for (tree_node* node : w.module->instances) {
     const symbol_entry* type = as_symbol(arg(node, 0));
-    if (!type || !printed.insert(type).second) continue;
+    if (!vhdl_writes_instances_of(type) || !printed.insert(type).second) continue;
     // A type declared where no component text was made (no declare block
     // seen under VHDL output) gets one from its declaration now.
     if (type->component)
@@ -260,7 +276,7 @@ void write_vhdl_components(writer_context& w, std::unordered_set<const symbol_en
 void write_vhdl_instances(writer_context& w) {
   for (tree_node* node : w.module->instances) {
     const symbol_entry* type = as_symbol(arg(node, 0));
-    if (!type) continue;
+    if (!vhdl_writes_instances_of(type)) continue;
     push_linestack(node);
     for (tree_node* element : chain_elements(arg(node, 1), OP_LIST))
       if (const symbol_entry* instance = as_symbol(element)) write_instance(w, type, instance);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 struct module_view;
 struct symbol_entry;
@@ -16,10 +17,20 @@ struct writer_context;
 // written with its generic and port clauses.
 void write_vhdl_entity(writer_context& w);
 
+// The terminals of a module's port clause in port order (its declaration's,
+// or those the body list declares) and its generics: the parameters of its
+// declaration, the last statement first.
+std::vector<const symbol_entry*> vhdl_port_terminals(const symbol_entry* module, tree_node* body);
+std::vector<symbol_entry*> vhdl_generics(const symbol_entry* module);
+
 // The component declaration of a module, made from its declaration (the
 // VHDL row's act at each module declaration keeps it on the module).
 std::string vhdl_component_text(const symbol_entry* module);
 void make_vhdl_component(tree_node* declare_node);
+
+// Whether instances of a module type are written: a simulation module is
+// not written (HI075), and its instances are left out with it.
+bool vhdl_writes_instances_of(const symbol_entry* type);
 
 // The component declaration of every module type instantiated in the
 // module, once per type: `printed` holds the types declared so far.

@@ -1,12 +1,26 @@
-// VHDL expression printer: a direct, fully parenthesised rendering of an
-// elaborated tree as the database holds it (the elaboration folds the
-// one-bit constants), in the types of the dialect: std_logic_vector with
-// the Synopsys arithmetic packages by default, unsigned with numeric_std
-// under -ieee, comparisons as booleans under -vasy.
+// VHDL expression printer: a fully parenthesised rendering of an elaborated
+// tree in the types of the dialect (std_logic_vector with the Synopsys
+// arithmetic packages by default, unsigned with numeric_std under -ieee,
+// comparisons as booleans under -vasy), each value in the width the Verilog
+// text of the same design computes it in.
+//
+// Sizing. The Verilog text is what a design means. Verilog widens the
+// operands of + - * & | ^ ~ and a shift's left operand to the width of the
+// whole expression and its destination before it operates, sizes the two
+// operands of a comparison to the wider of them, and takes everything else
+// (concatenations, selects, reductions, indices, shift amounts) in its own
+// width. The printer asks each node for the width it is computed in and
+// prints each operand converted to exactly that width: a one-bit value as a
+// std_logic, a wider one as a vector of the dialect, a narrower value
+// widened with zeros in front, a wider one cut to its low bits. So
+// carries, inverted upper bits and the one-bit operands of vector
+// operators come out as in Verilog whatever the dialect.
 #include "writers/vhdl/expr.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/consteval.h"
@@ -23,6 +37,13 @@
 #include "writers/vhdl/names.h"
 
 namespace {
+
+// Verilog counts an unsized integer as 32 bits.
+constexpr int verilog_integer_bits = 32;
+// The libraries count shift amounts and indices in integers (to_integer,
+// and SHL's 2**i): an amount wider than this many bits is cut to them, with
+// every larger value saturated to all ones, which shifts everything out.
+constexpr int widest_vhdl_amount = 30;
 
 tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 
@@ -46,82 +67,7 @@ bool ieee() { return opts().opt_ieee != 0; }
   std::exit(1);  // not reached
 }
 
-void print_node(writer_context& w, tree_node* e);
-
-// A binary operator printed as open, x, middle, y, close without a fold:
-// these are printed left spine first without recursion, so that the long OR
-// chains of guards print whatever their length.
-struct infix_form {
-  const char* open;
-  const char* middle;
-  const char* close;
-};
-
-bool plain_binary(tree_node* e, infix_form& form) {
-  if (e->kind != NODE_OP) return false;
-  const op_node* op = as_op(e);
-  if (op->count < 2 || !op->operands[0] || !op->operands[1]) return false;
-  tree_node* x = op->operands[0];
-  tree_node* y = op->operands[1];
-  if (int_const(y)) return false;  // sized to x: printed by print_operator
-  const char* comparison_open = vasy() ? "(" : "(to_std_logic(";
-  const char* comparison_close = vasy() ? ")" : "))";
-  switch (op->opcode) {
-    case OROP: form = {"(", " or ", ")"}; return true;
-    case ANDOP: form = {"(", " and ", ")"}; return true;
-    case XOROP: form = {"(", " xor ", ")"}; return true;
-    case OP_MUL: form = {"(", " * ", ")"}; return true;
-    case OP_ADD: form = {"(", " + ", ")"}; return true;
-    case OP_SUB: form = {"(", " - ", ")"}; return true;
-    case CONCAT:
-      if (op->count != 2 || int_const(x)) return false;
-      form = {"(", " & ", ")"};
-      return true;
-    case EQ: form = {comparison_open, " = ", comparison_close}; return true;
-    case NE: form = {comparison_open, " /= ", comparison_close}; return true;
-    case LE: form = {comparison_open, " <= ", comparison_close}; return true;
-    case LT: form = {comparison_open, " < ", comparison_close}; return true;
-    case GE: form = {comparison_open, " >= ", comparison_close}; return true;
-    case GT: form = {comparison_open, " > ", comparison_close}; return true;
-    default:
-      return false;
-  }
-}
-
-// y, or an integer constant y as a bit string of x's width.
-void print_sized_operand(writer_context& w, tree_node* x, tree_node* y) {
-  int xw = expr_width(x);
-  if (int_const(y) && xw >= 1)
-    print_node(w, resize_constant(y, xw));
-  else
-    print_node(w, y);
-}
-
-void print_infix(writer_context& w, tree_node* x, const char* text, tree_node* y) {
-  print_node(w, x);
-  emit_text(w, text);
-  print_sized_operand(w, x, y);
-}
-
-// An integer for an index or address. numeric_std converts no std_logic
-// and no integer: a one-bit value goes through a one-element unsigned, an
-// integer constant stands as it is.
-void print_index(writer_context& w, tree_node* e, bool always, bool blank) {
-  if (int_const(e) && (!always || ieee())) {
-    print_node(w, e);
-    return;
-  }
-  emit_text(w, ieee() ? "to_integer(" : "conv_integer(");
-  if (blank) emit_text(w, " ");
-  if (ieee() && expr_width(e) == 1) {
-    emit_text(w, "unsigned'(0 => ");
-    print_node(w, e);
-    emit_text(w, ")");
-  } else {
-    print_node(w, e);
-  }
-  emit_text(w, ")");
-}
+bool is_comparison(const tree_node* e) { return comparison_op(const_cast<tree_node*>(e)) != 0; }
 
 // The elements of a CONCAT of one operand (a list chain).
 std::vector<tree_node*> concat_parts(tree_node* chain) {
@@ -133,104 +79,777 @@ std::vector<tree_node*> concat_parts(tree_node* chain) {
   return parts;
 }
 
-const char* concat_refusal = "HC001:Concatinate operator(||) cannot handle Integer value";
+// ---- Widths as the Verilog text gives them ----
 
-void print_concatenation(writer_context& w, tree_node* e) {
-  const op_node* op = as_op(e);
-  if (op->count == 1) {
-    std::vector<tree_node*> parts = concat_parts(op->operands[0]);
-    for (tree_node* p : parts)
-      if (int_const(p)) refuse(e, concat_refusal);
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i) emit_text(w, " & ");
-      print_node(w, parts[i]);
+// Per node: the Verilog length, and whether the node is extension-invariant:
+// computed in more bits than its own it gives its own value with zeros in
+// front (a leaf, a concatenation, a select, a comparison ...; not a sum,
+// whose carry, nor a negation, whose upper bits, would show).
+struct verilog_size {
+  int length = 0;
+  bool invariant = true;
+};
+
+class verilog_sizes {
+ public:
+  verilog_size of(tree_node* e) {
+    if (!e) return {};
+    if (e->kind != NODE_OP || int_const(e)) return leaf(e);
+    auto found = sizes_.find(e);
+    if (found != sizes_.end()) return found->second;
+    // Post-order without recursion: guards are OR chains of any length.
+    std::vector<tree_node*> stack{e};
+    while (!stack.empty()) {
+      tree_node* n = stack.back();
+      if (sizes_.count(n)) {
+        stack.pop_back();
+        continue;
+      }
+      bool ready = true;
+      for_sized_operands(n, [&](tree_node* o) {
+        if (o && o->kind == NODE_OP && !int_const(o) && !sizes_.count(o)) {
+          stack.push_back(o);
+          ready = false;
+        }
+      });
+      if (!ready) continue;
+      verilog_size size = own(n);
+      sizes_[n] = size;
+      stack.pop_back();
     }
-    return;
+    return sizes_[e];
   }
-  if (op->count != 2) internal_fault();
-  tree_node* x = op->operands[0];
-  tree_node* y = op->operands[1];
-  if (int_const(x) || int_const(y)) refuse(e, concat_refusal);
-  print_node(w, x);
-  emit_text(w, " & ");
-  print_node(w, y);
+  int length(tree_node* e) { return of(e).length; }
+  bool invariant(tree_node* e) { return of(e).invariant; }
+
+ private:
+  static verilog_size leaf(tree_node* e) {
+    if (int_const(e)) return {verilog_integer_bits, eval_int(e) >= 0};
+    switch (e->kind) {
+      case NODE_BITS:
+        return {as_bits(e)->count, true};
+      case NODE_LOCAL_SYMBOL:
+      case NODE_TOPLEVEL_SYMBOL: {
+        const symbol_entry* s = as_symbol_entry(e);
+        if (s->sym_class == SYM_PARAM_INT) return {verilog_integer_bits, true};
+        return {s->width, true};
+      }
+      default:
+        return {0, true};
+    }
+  }
+
+  // The operands whose sizes a node's own size is made of.
+  template <typename F>
+  static void for_sized_operands(tree_node* n, F visit) {
+    const op_node* op = as_op(n);
+    switch (op->opcode) {
+      case OROP:
+      case ANDOP:
+      case XOROP:
+      case OP_ADD:
+      case OP_SUB:
+      case OP_MUL:
+        visit(arg(n, 0));
+        visit(arg(n, 1));
+        return;
+      case NOTOP:
+      case LSHIFT:
+      case RSHIFT:
+      case PP:
+      case MM:
+        visit(arg(n, 0));
+        return;
+      case SEXT:
+        visit(arg(n, 1));
+        return;
+      case CONCAT:
+        if (op->count == 2) {
+          visit(arg(n, 0));
+          visit(arg(n, 1));
+        } else if (op->count == 1) {
+          for (tree_node* part : concat_parts(arg(n, 0))) visit(part);
+        }
+        return;
+      default:
+        return;
+    }
+  }
+
+  verilog_size own(tree_node* n) {
+    const op_node* op = as_op(n);
+    tree_node* x = arg(n, 0);
+    tree_node* y = arg(n, 1);
+    if (is_comparison(n)) return {1, true};
+    switch (op->opcode) {
+      case OROP:
+      case ANDOP:
+      case XOROP: {
+        // Bitwise: zeros in front of both operands stay zeros.
+        verilog_size a = of(x);
+        if (!y) return a;
+        verilog_size b = of(y);
+        return {a.length > b.length ? a.length : b.length, a.invariant && b.invariant};
+      }
+      case OP_ADD:
+      case OP_SUB:
+      case OP_MUL: {
+        verilog_size a = of(x);
+        if (!y) return {a.length, op->opcode == OP_ADD && a.invariant};
+        int b = length(y);
+        return {a.length > b ? a.length : b, false};
+      }
+      case NOTOP:
+      case LSHIFT:
+        return {length(x), false};
+      case RSHIFT:
+        return of(x);  // zeros shift in from the top either way
+      case PP:
+      case MM:
+        return {length(x), true};
+      case WOR:
+      case WAND:
+      case WXOR:
+        return {1, true};
+      case CONCAT: {
+        int total = 0;
+        for_sized_operands(n, [&](tree_node* part) { total += length(part); });
+        return {total, true};
+      }
+      case OP_SELECT: {
+        tree_node* z = arg(n, 2);
+        if (!z) return {1, true};
+        if (int_const(y) && int_const(z)) {
+          int64_t m = eval_int(y);
+          int64_t l = eval_int(z);
+          return {static_cast<int>((m >= l ? m - l : l - m) + 1), true};
+        }
+        return {expr_width(n), true};
+      }
+      case REFMEM:
+        return {is_symbol(x) ? as_symbol_entry(x)->width : expr_width(n), true};
+      case SEXT: {
+        int w = length(y);
+        int n_bits = int_const(x) ? eval_int(x) : 0;
+        return {n_bits > w ? n_bits : w, true};
+      }
+      case REFTASK: {
+        symbol_entry* net = task_register_of(n);
+        return {net ? net->width : 1, true};
+      }
+      case VTIME:
+        return {64, true};
+      case RANDOM:
+        return {32, true};
+      default:
+        return {expr_width(n), true};
+    }
+  }
+
+  std::unordered_map<const tree_node*, verilog_size> sizes_;
+};
+
+// ---- Literal texts ----
+
+// The low `width` bits of an integer constant as the Verilog text computes
+// it: its decimal text in `width` bits (a negative one is a negation there,
+// so its sign fills the upper bits).
+std::string constant_bits(int64_t value, int width) {
+  std::string digits(static_cast<size_t>(width), '0');
+  for (int i = 0; i < width; ++i) {
+    int shift = i < 63 ? i : 63;
+    if ((value >> shift) & 1) digits[static_cast<size_t>(width - 1 - i)] = '1';
+  }
+  return digits;
 }
 
-void print_select(writer_context& w, tree_node* e) {
+// A bit string in `width` bits: its low bits, or zeros in front (Verilog
+// widens a value with zeros whatever its first digit).
+std::string resized_bits(const bits_node* b, int width) {
+  std::string text(b->text, static_cast<size_t>(b->count));
+  if (width <= b->count) return text.substr(static_cast<size_t>(b->count - width));
+  return std::string(static_cast<size_t>(width - b->count), '0') + text;
+}
+
+void print_literal(writer_context& w, const std::string& digits) {
+  const char* quote = digits.size() == 1 ? "'" : "\"";
+  emit_text(w, quote);
+  emit_text(w, digits);
+  emit_text(w, quote);
+}
+
+// ---- The sized printer ----
+
+class sized_printer {
+  using closers = std::vector<std::function<void()>>;
+
+ public:
+  explicit sized_printer(writer_context& w) : w_(w) {}
+
+  verilog_sizes& sizes() { return sizes_; }
+
+  // Prints e as a value of exactly `width` bits: a std_logic for one bit,
+  // else a vector of the dialect.
+  void print(tree_node* e, int width) {
+    closers rest;
+    // A left spine of operators is opened without recursion (the OR
+    // chains of guards have any length); what follows each opened form
+    // waits in `rest`, innermost last.
+    while (e) {
+      step next = open(e, width, rest);
+      e = next.node;
+      width = next.width;
+    }
+    close(rest);
+  }
+
+  void print_natural(tree_node* e) { print(e, natural_width(e)); }
+
+  // The width e is printed in by itself.
+  int natural_width(tree_node* e) {
+    int length = sizes_.length(e);
+    return length < 1 ? 1 : length;
+  }
+
+  // Whether the text of e in `width` bits has a type of its own. GHDL
+  // resolves an overloaded operator only where an operand names its type
+  // plainly: a signal, a slice, an element, a function's result. Anything
+  // else (a literal, a concatenation, an operator's result) takes its type
+  // from where it stands, and of two such operands one is qualified.
+  bool typed(tree_node* e, int width) {
+    if (!e || int_const(e) || e->kind == NODE_BITS) return false;
+    if (width == 1) return !is_opcode(e, CONCAT);  // the logic of bits gives bits
+    int length = natural_width(e);
+    if (width < length) return true;  // a slice, or numeric_std's resize
+    // Zeros in front of a value are a concatenation, which could also be an
+    // array of two vectors (the type of a memory).
+    if (width > length && sizes_.invariant(e)) return false;
+    return names_type(e) || is_comparison(e) || is_opcode(e, LSHIFT) || is_opcode(e, RSHIFT);
+  }
+  static bool names_type(tree_node* e) {
+    if (is_symbol(e)) return true;
+    return is_opcode(e, OP_SELECT) || is_opcode(e, REFMEM) || is_opcode(e, REFTASK) || is_opcode(e, PP) || is_opcode(e, MM) ||
+           is_opcode(e, WOR) || is_opcode(e, WAND) || is_opcode(e, WXOR);
+  }
+
+  void print_value(tree_node* value, int width, int context);
+  void print_index(tree_node* e, bool always, bool blank);
+  void print_amount(tree_node* y);
+  void print_condition(tree_node* guard, const char* is_one);
+
+ private:
+  struct step {
+    tree_node* node = nullptr;
+    int width = 0;
+  };
+  static void close(closers& rest) {
+    while (!rest.empty()) {
+      std::function<void()> closer = std::move(rest.back());
+      rest.pop_back();
+      closer();
+    }
+  }
+
+  void text(const char* t) { emit_text(w_, t); }
+  void text(const std::string& t) { emit_text(w_, t); }
+
+  // The qualified type of a value of `width` bits.
+  static std::string qualifier(int width) { return std::string(width < 2 ? "std_logic" : vhdl_vector_type()) + "'("; }
+
+  // Opens a type qualification of what is printed next.
+  void open_qualified(int width, closers& rest) {
+    text(qualifier(width));
+    rest.push_back([this] { text(")"); });
+  }
+
+  // Opens the widening of a value with `fill` zero bits in front.
+  void open_extension(int fill, closers& rest) {
+    text("(");
+    print_vhdl_fill(w_, '0', fill);
+    text(" & ");
+    rest.push_back([this] { text(")"); });
+  }
+
+  // Opens the cut of a vector to its low `width` bits. numeric_std's resize
+  // keeps the low bits of an unsigned value; the qualification fixes the
+  // type of a value such as a concatenation.
+  void open_truncation(int width, closers& rest) {
+    if (ieee()) {
+      text(vhdl_library_function("resize") + "(unsigned'(");
+      rest.push_back([this, width] { emit(w_, "), %d)%s", width, width == 1 ? "(0)" : ""); });
+      return;
+    }
+    if (width > 1) text("std_logic_vector(");
+    text("ieee.numeric_std.resize(ieee.numeric_std.unsigned(std_logic_vector'(");
+    rest.push_back([this, width] {
+      if (width == 1)
+        text(")), 1)(0)");  // the one bit of a one-bit vector
+      else
+        emit(w_, ")), %d))", width);
+    });
+  }
+
+  void print_slice(const symbol_entry* s, int width) {
+    text(vhdl_name(s));
+    if (width == 1)
+      emit(w_, "(%d)", s->lsb);
+    else
+      emit(w_, "(%lld downto %d)", static_cast<long long>(s->lsb) + width - 1, s->lsb);
+  }
+
+  step open(tree_node* e, int width, closers& rest);
+  step open_operator(tree_node* e, int width, closers& rest);
+  step open_binary(const char* middle, tree_node* x, int x_width, tree_node* y, int y_width, closers& rest);
+  step open_product(tree_node* e, int width, closers& rest);
+  step open_shift(tree_node* e, int width, closers& rest);
+  int comparison_width(tree_node* x, tree_node* y);
+  int factor_width(tree_node* f, int width);
+  void print_concatenation(tree_node* e);
+  void print_select(tree_node* e);
+  void print_reduction(tree_node* e);
+  void print_sign_extension(tree_node* e);
+  void print_leaf_symbol(tree_node* e);
+
+  writer_context& w_;
+  verilog_sizes sizes_;
+};
+
+sized_printer::step sized_printer::open(tree_node* e, int width, closers& rest) {
+  if (width < 1) width = 1;
+  if (int_const(e)) {
+    print_literal(w_, constant_bits(eval_int(e), width));
+    return {};
+  }
+  switch (e->kind) {
+    case NODE_BITS:
+      print_literal(w_, resized_bits(as_bits(e), width));
+      return {};
+    case NODE_REAL:
+      return {};
+    case NODE_LOCAL_SYMBOL:
+    case NODE_TOPLEVEL_SYMBOL:
+    case NODE_OP:
+      break;
+    default:
+      internal_fault();
+  }
+  int length = natural_width(e);
+  if (width < length) {
+    if (is_symbol(e)) {
+      print_slice(as_symbol_entry(e), width);
+      return {};
+    }
+    open_truncation(width, rest);
+    return {e, length};
+  }
+  if (width > length && sizes_.invariant(e)) {
+    open_extension(width - length, rest);
+    return {e, length};
+  }
+  if (is_symbol(e)) {
+    print_leaf_symbol(e);
+    return {};
+  }
+  return open_operator(e, width, rest);
+}
+
+void sized_printer::print_leaf_symbol(tree_node* e) {
+  const symbol_entry* s = as_symbol_entry(e);
+  // Parameters are generics, named as declared.
+  bool parameter = s->sym_class == SYM_PARAM_INT || s->sym_class == SYM_PARAM_STR;
+  text(parameter ? vhdl_declared_name(s->name) : vhdl_name(s));
+}
+
+// x middle y, each in its width; one of two operands that take their type
+// from where they stand is qualified.
+sized_printer::step sized_printer::open_binary(const char* middle, tree_node* x, int x_width, tree_node* y,
+                                               int y_width, closers& rest) {
+  rest.push_back([this, middle, y, y_width] {
+    text(middle);
+    print(y, y_width);
+  });
+  if (!typed(x, x_width) && !typed(y, y_width)) open_qualified(x_width, rest);
+  return {x, x_width};
+}
+
+// The width a comparison sizes both operands to: the wider of them. An
+// integer constant that the other operand's own bits hold is compared in
+// those bits, which gives the same answer without a 32-bit text.
+int sized_printer::comparison_width(tree_node* x, tree_node* y) {
+  int x_length = natural_width(x);
+  int y_length = natural_width(y);
+  auto fits = [this](tree_node* k, tree_node* other, int other_length) {
+    if (!int_const(k) || !sizes_.invariant(other)) return false;
+    int64_t v = eval_int(k);
+    return v >= 0 && (other_length >= widest_vhdl_amount || v < (int64_t{1} << other_length));
+  };
+  if (fits(y, x, x_length)) return x_length;
+  if (fits(x, y, y_length)) return y_length;
+  return x_length > y_length ? x_length : y_length;
+}
+
+// The width a factor of a product is printed in: its own where that gives
+// its value in the product's width (a one-bit factor widened to two, since
+// "*" takes vectors), else the product's.
+int sized_printer::factor_width(tree_node* f, int width) {
+  if (!sizes_.invariant(f)) return width;
+  int own = int_const(f) ? int_bit_length(eval_int(f)) : natural_width(f);
+  return own < 2 ? 2 : own;
+}
+
+// A product of `width` bits: the factors' exact product, cut to its low
+// bits or widened.
+sized_printer::step sized_printer::open_product(tree_node* e, int width, closers& rest) {
   tree_node* x = arg(e, 0);
   tree_node* y = arg(e, 1);
-  tree_node* z = arg(e, 2);
-  if (!is_symbol(x)) refuse(e, "HC004:subrange <n:m> is only supported for identifires");
-  print_node(w, x);
-  // A one-bit symbol is a std_logic, which has no bits to select.
-  if (as_symbol_entry(x)->width == 1 || !y) return;
-  emit_text(w, "(");
-  print_index(w, y, false, false);
-  bool single = !z || (int_const(y) && int_const(z) && eval_int(y) == eval_int(z));
-  if (!single) {
-    emit_text(w, " downto ");
-    print_index(w, z, false, false);
-  }
-  emit_text(w, ")");
+  if (width == 1) return open_binary(" and ", x, 1, y, 1, rest);  // the low bit of a product
+  int x_width = factor_width(x, width);
+  int y_width = factor_width(y, width);
+  int exact = x_width + y_width;
+  if (exact > width)
+    open_truncation(width, rest);
+  else if (exact < width)
+    open_extension(width - exact, rest);
+  text("(");
+  rest.push_back([this] { text(")"); });
+  return open_binary(" * ", x, x_width, y, y_width, rest);
 }
 
-void print_shift(writer_context& w, tree_node* e) {
+// SHL/SHR (SHIFT_LEFT/SHIFT_RIGHT under -ieee) of the left operand in the
+// shift's width. The functions take vectors: a one-bit shift is the low bit
+// of the shift of its one-bit operand with a zero in front.
+sized_printer::step sized_printer::open_shift(tree_node* e, int width, closers& rest) {
   tree_node* x = arg(e, 0);
   tree_node* y = arg(e, 1);
   bool right = as_op(e)->opcode == RSHIFT;
   if (vasy() && !int_const(y)) refuse(e, "HC002:not supported operator \\");
+  int shifted = width < 2 ? 2 : width;
   if (ieee())
-    emit_text(w, right ? "SHIFT_RIGHT (" : "SHIFT_LEFT (");
+    text(vhdl_library_function(right ? "SHIFT_RIGHT" : "SHIFT_LEFT") + " (");
   else
-    emit_text(w, right ? "SHR (" : "SHL (");
-  print_node(w, x);
-  emit_text(w, ",");
-  if (int_const(y)) {
-    // An operand without a width of its own counts as one bit long.
-    int xw = expr_width(x);
-    if (ieee())
-      print_node(w, y);
-    else
-      print_node(w, resize_constant(y, int_bit_length(xw < 1 ? 1 : xw) + 1));
-  } else if (ieee()) {
-    print_index(w, y, true, false);
-  } else if (expr_width(y) == 1) {
-    // SHL and SHR count in a vector: a one-bit amount gets a zero in front.
-    emit_text(w, "('0' & ");
-    print_node(w, y);
-    emit_text(w, ")");
-  } else {
-    print_node(w, y);
+    text(vhdl_library_function(right ? "SHR" : "SHL") + " (");
+  rest.push_back([this, y, shifted, width] {
+    text(",");
+    if (int_const(y)) {
+      if (ieee())
+        emit(w_, "%d", eval_int(y));
+      else
+        print_literal(w_, constant_bits(eval_int(y), int_bit_length(shifted) + 1));
+    } else {
+      print_amount(y);
+    }
+    text(")");
+    if (width < 2) text("(0)");
+  });
+  if (width < 2) {
+    open_qualified(shifted, rest);
+    open_extension(shifted - width, rest);
+    return {x, width};
   }
-  emit_text(w, ")");
+  if (!typed(x, shifted)) open_qualified(shifted, rest);
+  return {x, shifted};
 }
 
-// The reductions read the net that the elaboration put into operand 1.
-void print_reduction(writer_context& w, tree_node* e) {
-  tree_node* t = arg(e, 1);
-  if (!t && is_symbol(arg(e, 0))) t = arg(e, 0);
-  if (!is_symbol(t)) internal_fault();
-  const symbol_entry* s = as_symbol_entry(t);
-  std::string name = vhdl_name(s);
-  if (expr_width(t) < 2) {
-    emit_text(w, name);
+sized_printer::step sized_printer::open_operator(tree_node* e, int width, closers& rest) {
+  const op_node* op = as_op(e);
+  tree_node* x = arg(e, 0);
+  tree_node* y = arg(e, 1);
+  push_linestack(e);
+  print_vhdl_xref(w_, e);
+  text("(");
+  rest.push_back([this] {
+    text(")");
+    pop_linestack();
+  });
+  switch (op->opcode) {
+    case OROP:
+    case ANDOP:
+    case XOROP:
+    case OP_ADD:
+    case OP_SUB: {
+      if (!x) break;
+      if (!y) {
+        if (op->opcode != OP_ADD) break;
+        return {x, width};  // a unary plus
+      }
+      const char* middle = op->opcode == OROP    ? " or "
+                           : op->opcode == ANDOP ? " and "
+                           : op->opcode == XOROP ? " xor "
+                           : width == 1          ? " xor "  // a one-bit sum or difference
+                           : op->opcode == OP_ADD ? " + "
+                                                  : " - ";
+      // "+" and "-" widen a shorter vector operand with zeros themselves:
+      // one that keeps its bits in a wider computation may stay as it is
+      // while the other has the whole width.
+      int x_width = width;
+      int y_width = width;
+      if ((op->opcode == OP_ADD || op->opcode == OP_SUB) && width > 1) {
+        auto own = [this, width](tree_node* o) {
+          int length = natural_width(o);
+          return !int_const(o) && sizes_.invariant(o) && length > 1 && length < width ? length : width;
+        };
+        y_width = own(y);
+        if (y_width == width) x_width = own(x);
+      }
+      return open_binary(middle, x, x_width, y, y_width, rest);
+    }
+    case OP_MUL:
+      if (!x || !y) break;
+      return open_product(e, width, rest);
+    case NOTOP:
+      if (!x) break;
+      text(" not ");
+      if (!typed(x, width)) open_qualified(width, rest);
+      return {x, width};
+    case EQ:
+    case NE:
+    case LE:
+    case LT:
+    case GE:
+    case GT: {
+      if (!x || !y) break;
+      const char* middle = op->opcode == EQ   ? " = "
+                           : op->opcode == NE ? " /= "
+                           : op->opcode == LE ? " <= "
+                           : op->opcode == LT ? " < "
+                           : op->opcode == GE ? " >= "
+                                              : " > ";
+      int sized = comparison_width(x, y);
+      if (!vasy()) {
+        text(vhdl_to_std_logic_name() + "(");
+        rest.push_back([this] { text(")"); });
+      }
+      return open_binary(middle, x, sized, y, sized, rest);
+    }
+    case CONCAT:
+      if (op->count == 2) {
+        if (!x || !y) break;
+        if (int_const(x) || int_const(y)) refuse(e, "HC001:Concatinate operator(||) cannot handle Integer value");
+        rest.push_back([this, y] {
+          text(" & ");
+          print_natural(y);
+        });
+        return {x, natural_width(x)};
+      }
+      if (op->count != 1) internal_fault();
+      print_concatenation(e);
+      return {};
+    case OP_SELECT:
+      if (!x) break;
+      print_select(e);
+      return {};
+    case PP:
+    case MM:
+      if (!x) break;
+      return {x, width};
+    case REFMEM:
+      if (!x || !y) break;
+      print_natural(x);
+      text("(");
+      print_index(y, true, false);
+      text(")");
+      return {};
+    case REFTASK:
+      if (symbol_entry* net = task_register_of(e)) return {net, width};
+      break;
+    case RSHIFT:
+    case LSHIFT:
+      if (!x || !y) break;
+      return open_shift(e, width, rest);
+    case WOR:
+    case WAND:
+    case WXOR:
+      print_reduction(e);
+      return {};
+    case SEXT:
+      print_sign_extension(e);
+      return {};
+    default:
+      break;
+  }
+  internal_fault();
+}
+
+void sized_printer::print_concatenation(tree_node* e) {
+  std::vector<tree_node*> parts = concat_parts(arg(e, 0));
+  for (tree_node* p : parts)
+    if (int_const(p)) refuse(e, "HC001:Concatinate operator(||) cannot handle Integer value");
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) text(" & ");
+    print_natural(parts[i]);
+  }
+}
+
+// A value for a target of `width` bits: computed in the Verilog width (the
+// context, or the value's own if more), then cut to the target's low bits.
+// A value that keeps its own bits in a wider computation is simply resized.
+void sized_printer::print_value(tree_node* value, int width, int context) {
+  int computed = natural_width(value);
+  if (context > computed) computed = context;
+  if (width > computed) computed = width;
+  if (computed == width || sizes_.invariant(value)) {
+    print(value, width);
     return;
   }
+  closers rest;
+  open_truncation(width, rest);
+  print(value, computed);
+  close(rest);
+}
+
+// An integer for an index or address. numeric_std converts no std_logic
+// and no integer: a one-bit value goes through a one-element unsigned, an
+// integer constant stands as it is.
+void sized_printer::print_index(tree_node* e, bool always, bool blank) {
+  if (int_const(e) && (!always || ieee())) {
+    emit(w_, "%d", eval_int(e));
+    return;
+  }
+  text(vhdl_library_function(ieee() ? "to_integer" : "conv_integer") + "(");
+  if (blank) text(" ");
+  int width = natural_width(e);
+  if (int_const(e)) {
+    emit(w_, "%d", eval_int(e));
+  } else if (ieee() && width == 1) {
+    text("unsigned'(0 => ");
+    print(e, 1);
+    text(")");
+  } else if (!typed(e, width)) {
+    text(qualifier(width));
+    print(e, width);
+    text(")");
+  } else {
+    print(e, width);
+  }
+  text(")");
+}
+
+// A variable shift amount or bit index, as SHL and SHR take it (a vector)
+// or, under -ieee, as an integer. One wider than the libraries count is cut
+// to its low bits with all of them set when any bit above is, so that a
+// large amount still shifts everything out, as in Verilog.
+void sized_printer::print_amount(tree_node* y) {
+  int width = natural_width(y);
+  if (ieee()) text(vhdl_library_function("to_integer") + "(");
+  auto operand = [this, y, width] {
+    if (typed(y, width)) {
+      print(y, width);
+    } else {
+      text(qualifier(width));
+      print(y, width);
+      text(")");
+    }
+  };
+  if (width == 1) {
+    text(ieee() ? "unsigned'(0 => " : "('0' & ");
+    print(y, 1);
+    text(")");
+  } else if (width <= widest_vhdl_amount) {
+    operand();
+  } else if (ieee()) {
+    text("(" + vhdl_library_function("resize") + "(");
+    operand();
+    emit(w_, ", %d) or (or %s(", widest_vhdl_amount, vhdl_library_function("SHIFT_RIGHT").c_str());
+    operand();
+    emit(w_, ", %d)))", widest_vhdl_amount);
+  } else {
+    text("(std_logic_vector(ieee.numeric_std.resize(ieee.numeric_std.unsigned(");
+    operand();
+    emit(w_, "), %d)) or (or %s(", widest_vhdl_amount, vhdl_library_function("SHR").c_str());
+    operand();
+    text(",");
+    print_literal(w_, constant_bits(widest_vhdl_amount, int_bit_length(widest_vhdl_amount)));
+    text(")))");
+  }
+  if (ieee()) text(")");
+}
+
+void sized_printer::print_select(tree_node* e) {
+  tree_node* x = arg(e, 0);
+  tree_node* y = arg(e, 1);
+  tree_node* z = arg(e, 2);
+  if (!is_symbol(x)) refuse(e, "HC004:subrange <n:m> is only supported for identifires");
+  const symbol_entry* s = as_symbol_entry(x);
+  // A one-bit symbol is a std_logic, which has no bits to select.
+  if (s->width == 1 || !y) {
+    print_natural(x);
+    return;
+  }
+  if (!z && !int_const(y)) {
+    // A variable index: Verilog reads x past the declared bits, where a
+    // VHDL index stops the simulation. An index whose every value is a
+    // declared bit is used as it is; any other picks its bit as the low
+    // bit of the signal shifted right, the bits below the low index filled.
+    int index_width = natural_width(y);
+    bool in_range = s->lsb == 0 && index_width < widest_vhdl_amount && (int64_t{1} << index_width) <= s->width;
+    if (!in_range) {
+      text(vhdl_library_function(ieee() ? "SHIFT_RIGHT" : "SHR") + " (");
+      print_natural(x);
+      if (s->lsb > 0) {
+        text(" & ");
+        print_vhdl_fill(w_, '0', s->lsb);
+      }
+      text(",");
+      print_amount(y);
+      text(")(0)");
+      return;
+    }
+  }
+  print_natural(x);
+  text("(");
+  print_index(y, false, false);
+  bool single = !z || (int_const(y) && int_const(z) && eval_int(y) == eval_int(z));
+  if (!single) {
+    text(" downto ");
+    print_index(z, false, false);
+  }
+  text(")");
+}
+
+// The reductions read the net that the elaboration put into operand 1. A
+// net wider than the operand's Verilog width (a product, which the
+// elaboration sizes by the sum of its factors) would reduce bits that
+// Verilog does not have: the operand itself is reduced then, in its width.
+void sized_printer::print_reduction(tree_node* e) {
+  tree_node* x = arg(e, 0);
+  tree_node* t = arg(e, 1);
+  if (!t && is_symbol(x)) t = x;
+  if (!is_symbol(t)) internal_fault();
+  const symbol_entry* s = as_symbol_entry(t);
   int opcode = as_op(e)->opcode;
+  int length = natural_width(x);
+  if (x && t != x && s->width > length) {
+    if (length == 1) {
+      print(x, 1);  // the one bit is its own reduction
+      return;
+    }
+    text(opcode == WOR ? "or " : opcode == WAND ? "and " : "xor ");
+    closers rest;
+    open_qualified(length, rest);
+    print(x, length);
+    close(rest);
+    return;
+  }
+  std::string name = vhdl_name(s);
+  if (s->width < 2) {
+    text(name);
+    return;
+  }
   const char* joint = opcode == WOR ? " or " : opcode == WAND ? " and " : " xor ";
   for (int i = 0; i < s->width; ++i) {
-    if (i) emit_text(w, joint);
-    emit(w, "%s(%lld)", name.c_str(), static_cast<long long>(s->lsb) + i);
+    if (i) text(joint);
+    emit(w_, "%s(%lld)", name.c_str(), static_cast<long long>(s->lsb) + i);
   }
 }
 
 // SEXT (count, value): the sign bit repeated in front of the value.
-void print_sign_extension(writer_context& w, tree_node* e) {
+void sized_printer::print_sign_extension(tree_node* e) {
   tree_node* n = arg(e, 0);
   tree_node* y = arg(e, 1);
   const char* refusal = "HC003:# is not supported for operators/integer";
   if (!int_const(n) || !y || int_const(y)) refuse(e, refusal);
   tree_node* sign = nullptr;
+  std::string sign_digit;  // or the first digit of a constant, x and z kept
   long long width = 0;
   if (is_opcode(y, OP_SELECT)) {
     tree_node* msb = arg(y, 1);
@@ -239,7 +858,7 @@ void print_sign_extension(writer_context& w, tree_node* e) {
     width = lsb ? static_cast<long long>(eval_int(msb)) - eval_int(lsb) + 1 : 1;
   } else if (y->kind == NODE_BITS) {
     const bits_node* b = as_bits(y);
-    sign = b->count > 0 && b->text[0] == '0' ? const_zero : const_one;
+    sign_digit = std::string(1, b->count > 0 ? b->text[0] : '0');
     width = b->count;
   } else if (is_symbol(y)) {
     const symbol_entry* s = as_symbol_entry(y);
@@ -250,189 +869,85 @@ void print_sign_extension(writer_context& w, tree_node* e) {
     internal_fault();
   }
   for (long long i = width; i < eval_int(n); ++i) {
-    print_node(w, sign);
-    emit_text(w, "&");
+    if (sign)
+      print_natural(sign);
+    else
+      print_literal(w_, sign_digit);
+    text("&");
   }
-  print_node(w, y);
+  print_natural(y);
 }
 
-// The text between the parentheses of an operator node.
-void print_operator(writer_context& w, tree_node* e) {
-  const op_node* op = as_op(e);
+bool holds_comparison(tree_node* e) {
+  bool found = false;
+  walk_operators(e, [&found](tree_node* n) {
+    found = found || comparison_op(n) != 0;
+    return !found;
+  });
+  return found;
+}
+
+// A condition under -vasy that holds a comparison, which is a boolean there:
+// the logic operators over it are the boolean ones, and every other operand
+// is tested against '1'.
+void print_boolean(writer_context& w, sized_printer& p, tree_node* e) {
+  if (is_comparison(e)) {
+    p.print_natural(e);
+    return;
+  }
+  if (!holds_comparison(e)) {
+    emit_text(w, "(");
+    p.print(e, 1);
+    emit_text(w, " = '1')");
+    return;
+  }
+  print_vhdl_xref(w, e);
   tree_node* x = arg(e, 0);
   tree_node* y = arg(e, 1);
-  switch (op->opcode) {
+  switch (as_op(e)->opcode) {
+    case NOTOP:
+      emit_text(w, "( not ");
+      print_boolean(w, p, x);
+      emit_text(w, ")");
+      return;
     case OROP:
     case ANDOP:
     case XOROP:
       if (!x || !y) break;
-      return print_infix(w, x, op->opcode == OROP ? " or " : op->opcode == ANDOP ? " and " : " xor ", y);
-    case NOTOP:
-      if (!x) break;
-      emit_text(w, " not ");
-      return print_node(w, x);
-    case OP_MUL:
-    case OP_ADD:
-    case OP_SUB:
-      if (!x) break;
-      if (!y) return print_node(w, x);  // a unary plus
-      return print_infix(w, x, op->opcode == OP_MUL ? " * " : op->opcode == OP_ADD ? " + " : " - ", y);
-    case EQ:
-    case NE:
-    case LE:
-    case LT:
-    case GE:
-    case GT: {
-      if (!x || !y) break;
-      const char* text = op->opcode == EQ   ? " = "
-                         : op->opcode == NE ? " /= "
-                         : op->opcode == LE ? " <= "
-                         : op->opcode == LT ? " < "
-                         : op->opcode == GE ? " >= "
-                                            : " > ";
-      if (!vasy()) emit_text(w, "to_std_logic(");
-      print_infix(w, x, text, y);
-      if (!vasy()) emit_text(w, ")");
-      return;
-    }
-    case CONCAT:
-      return print_concatenation(w, e);
-    case OP_SELECT:
-      if (!x) break;
-      return print_select(w, e);
-    case PP:
-    case MM:
-      if (!x) break;
-      return print_node(w, x);
-    case REFMEM:
-      if (!x || !y) break;
-      print_node(w, x);
       emit_text(w, "(");
-      print_index(w, y, true, false);
+      print_boolean(w, p, x);
+      emit_text(w, is_opcode(e, OROP) ? " or " : is_opcode(e, ANDOP) ? " and " : " xor ");
+      print_boolean(w, p, y);
       emit_text(w, ")");
       return;
-    case REFTASK:
-      if (symbol_entry* net = task_register_of(e)) return print_node(w, net);
-      break;
-    case RSHIFT:
-    case LSHIFT:
-      if (!x || !y) break;
-      return print_shift(w, e);
-    case WOR:
-    case WAND:
-    case WXOR:
-      return print_reduction(w, e);
-    case SEXT:
-      return print_sign_extension(w, e);
     default:
       break;
   }
+  // A comparison inside any other operator has no value under -vasy.
   internal_fault();
 }
 
-void print_operator_node(writer_context& w, tree_node* e) {
-  push_linestack(e);
-  print_vhdl_xref(w, e);
-  emit_text(w, "(");
-  print_operator(w, e);
-  emit_text(w, ")");
-  pop_linestack();
-}
-
-void print_leaf(writer_context& w, tree_node* e) {
-  if (is_const(e)) {
-    emit(w, "%d", eval_int(e));
+void sized_printer::print_condition(tree_node* guard, const char* is_one) {
+  // Under -vasy a comparison is a boolean, which is the test itself.
+  if (vasy() && holds_comparison(guard)) {
+    text("(");
+    print_boolean(w_, *this, guard);
+    text(")");
     return;
   }
-  switch (e->kind) {
-    case NODE_BITS: {
-      const bits_node* b = as_bits(e);
-      const char* quote = b->count == 1 ? "'" : "\"";
-      emit_text(w, quote);
-      emit_text(w, std::string_view(b->text, static_cast<size_t>(b->count)));
-      emit_text(w, quote);
-      return;
-    }
-    case NODE_LOCAL_SYMBOL:
-    case NODE_TOPLEVEL_SYMBOL: {
-      const symbol_entry* s = as_symbol_entry(e);
-      // Parameters are generics, named as declared.
-      bool parameter = s->sym_class == SYM_PARAM_INT || s->sym_class == SYM_PARAM_STR;
-      emit_text(w, parameter ? vhdl_declared_name(s->name) : vhdl_name(s));
-      return;
-    }
-    case NODE_REAL:
-      return;
-    default:
-      internal_fault();
+  int width = natural_width(guard);
+  if (width > 1) {
+    // A guard of several bits holds when any of them is 1.
+    text(vasy() ? "(" : "(" + vhdl_to_std_logic_name() + "(");
+    print(guard, width);
+    text(vasy() ? " /= 0)" : " /= 0))");
+    if (!vasy()) text(is_one);
+    return;
   }
-}
-
-bool is_logical(const tree_node* e) { return is_opcode(e, OROP) || is_opcode(e, ANDOP) || is_opcode(e, XOROP); }
-
-// The width of a spine node from the widths of its operands, by the rules
-// of expr_width for the operators a spine holds.
-int combined_width(const tree_node* e, int x_width, int y_width) {
-  if (comparison_op(e)) return 1;
-  if (is_opcode(e, OP_MUL) || is_opcode(e, CONCAT)) return x_width + y_width;
-  return x_width > y_width ? x_width : y_width;
-}
-
-void print_node(writer_context& w, tree_node* e) {
-  if (!e) return;
-  // A left spine of plain binary operators, top first.
-  struct spine_node {
-    tree_node* node;
-    infix_form form;
-    int left_fill = 0;   // zero bits in front of the left operand
-    int right_fill = 0;  // and of the right one
-  };
-  std::vector<spine_node> spine;
-  infix_form form{};
-  bool logical = false;
-  while (plain_binary(e, form)) {
-    spine.push_back({e, form});
-    logical = logical || is_logical(e);
-    e = arg(e, 0);
-  }
-  // VHDL's logical operators take operands of one length: the shorter one
-  // is widened with zeros, as the other languages widen it.
-  if (logical) {
-    int below = expr_width(e);
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-      int right = expr_width(arg(it->node, 1));
-      if (is_logical(it->node) && below >= 1 && right >= 1) {
-        it->left_fill = right > below ? right - below : 0;
-        it->right_fill = below > right ? below - right : 0;
-      }
-      below = combined_width(it->node, below, right);
-    }
-  }
-  for (const spine_node& s : spine) {
-    print_vhdl_xref(w, s.node);
-    emit_text(w, s.form.open);
-    if (s.left_fill) {
-      emit_text(w, "(");
-      print_vhdl_fill(w, '0', s.left_fill);
-      emit_text(w, " & ");
-    }
-  }
-  if (e->kind == NODE_OP)
-    print_operator_node(w, e);
-  else
-    print_leaf(w, e);
-  for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-    if (it->left_fill) emit_text(w, ")");
-    emit_text(w, it->form.middle);
-    if (it->right_fill) {
-      emit_text(w, "(");
-      print_vhdl_fill(w, '0', it->right_fill);
-      emit_text(w, " & ");
-    }
-    print_node(w, arg(it->node, 1));
-    if (it->right_fill) emit_text(w, ")");
-    emit_text(w, it->form.close);
-  }
+  text("(");
+  print(guard, 1);
+  text(")");
+  text(is_one);
 }
 
 }  // namespace
@@ -441,11 +956,33 @@ void print_vhdl_expr(writer_context& w, tree_node* expr, tree_node* guard) {
   if (!expr) return;
   check_node(expr);
   check_node(guard);
-  print_node(w, expr);
+  // An integer standing alone is its decimal value.
+  if (int_const(expr)) {
+    emit(w, "%d", eval_int(expr));
+    return;
+  }
+  sized_printer p(w);
+  p.print_natural(expr);
+}
+
+int verilog_length(tree_node* expr) {
+  verilog_sizes sizes;
+  return sizes.length(expr);
+}
+
+void print_vhdl_value(writer_context& w, tree_node* value, int width, int context) {
+  if (!value) return;
+  check_node(value);
+  sized_printer p(w);
+  if (width < 1)
+    p.print_natural(value);
+  else
+    p.print_value(value, width, context);
 }
 
 void print_vhdl_index(writer_context& w, tree_node* e, bool always_convert, bool blank) {
-  print_index(w, e, always_convert, blank);
+  sized_printer p(w);
+  p.print_index(e, always_convert, blank);
 }
 
 void print_vhdl_binary(writer_context& w, int64_t value, int width) {
@@ -473,118 +1010,10 @@ void print_vhdl_fill(writer_context& w, char digit, int width) {
   emit_text(w, "\"");
 }
 
-namespace {
-
-bool holds_comparison(tree_node* e) {
-  bool found = false;
-  walk_operators(e, [&found](tree_node* n) {
-    found = found || comparison_op(n) != 0;
-    return !found;
-  });
-  return found;
-}
-
-// A condition under -vasy that holds a comparison, which is a boolean there:
-// the logic operators over it are the boolean ones, and every other operand
-// is tested against '1'.
-void print_boolean(writer_context& w, tree_node* e) {
-  if (comparison_op(e) || !holds_comparison(e)) {
-    if (comparison_op(e)) {
-      print_node(w, e);
-      return;
-    }
-    emit_text(w, "(");
-    print_node(w, e);
-    emit_text(w, " = '1')");
-    return;
-  }
-  print_vhdl_xref(w, e);
-  tree_node* x = arg(e, 0);
-  tree_node* y = arg(e, 1);
-  switch (as_op(e)->opcode) {
-    case NOTOP:
-      emit_text(w, "( not ");
-      print_boolean(w, x);
-      emit_text(w, ")");
-      return;
-    case OROP:
-    case ANDOP:
-    case XOROP:
-      if (!x || !y) break;
-      emit_text(w, "(");
-      print_boolean(w, x);
-      emit_text(w, is_opcode(e, OROP) ? " or " : is_opcode(e, ANDOP) ? " and " : " xor ");
-      print_boolean(w, y);
-      emit_text(w, ")");
-      return;
-    default:
-      break;
-  }
-  // A comparison inside any other operator has no value under -vasy.
-  internal_fault();
-}
-
-}  // namespace
-
 void print_vhdl_condition(writer_context& w, tree_node* guard, const char* is_one) {
   check_node(guard);
-  // Under -vasy a comparison is a boolean, which is the test itself.
-  if (vasy() && holds_comparison(guard)) {
-    emit_text(w, "(");
-    print_boolean(w, guard);
-    emit_text(w, ")");
-    return;
-  }
-  emit_text(w, "(");
-  print_vhdl_expr(w, guard, const_one);
-  emit_text(w, ")");
-  emit_text(w, is_one);
-}
-
-void print_vhdl_resized(writer_context& w, tree_node* value, int width) {
-  int vw = expr_width(value);
-  if (vw == width || width < 1) {
-    print_vhdl_expr(w, value, const_one);
-    return;
-  }
-  if (int_const(value) || (value && value->kind == NODE_BITS)) {
-    print_vhdl_expr(w, resize_constant(value, width), const_one);
-    return;
-  }
-  if (vw < width) {
-    emit_text(w, "(");
-    print_vhdl_fill(w, '0', width - vw);
-    emit_text(w, " & ");
-    print_vhdl_expr(w, value, const_one);
-    emit_text(w, ")");
-    return;
-  }
-  if (is_symbol(value)) {
-    const symbol_entry* s = as_symbol_entry(value);
-    emit_text(w, vhdl_name(s));
-    if (width == 1)
-      emit(w, "(%d)", s->lsb);
-    else
-      emit(w, "(%lld downto %d)", static_cast<long long>(s->lsb) + width - 1, s->lsb);
-    return;
-  }
-  // numeric_std's resize keeps the low bits of an unsigned value; the
-  // qualification fixes the type of a value such as a concatenation.
-  if (ieee()) {
-    emit_text(w, "resize(unsigned'(");
-    print_vhdl_expr(w, value, const_one);
-  } else {
-    if (width > 1) emit_text(w, "std_logic_vector(");
-    emit_text(w, "ieee.numeric_std.resize(ieee.numeric_std.unsigned(std_logic_vector'(");
-    print_vhdl_expr(w, value, const_one);
-    emit_text(w, ")");
-  }
-  if (width == 1) {
-    emit_text(w, "), 1)(0)");  // the one bit of a one-bit vector
-  } else {
-    emit(w, "), %d)", width);
-    if (!ieee()) emit_text(w, ")");
-  }
+  sized_printer p(w);
+  p.print_condition(guard, is_one);
 }
 
 void print_vhdl_xref(writer_context& w, const tree_node* item) {

@@ -1,6 +1,15 @@
 // The VHDL expression printer and the small printers around it: bit
 // strings of a width, constant values in binary, the vector type of the
 // dialect, conditions, and cross-reference comments.
+//
+// Every value is printed in the width the Verilog text of the same design
+// computes it in (IEEE 1364 expression bit lengths): the operands of
+// + - * & | ^ ~ and the left operand of a shift take the width of the
+// expression and its destination, comparison operands the wider of the
+// two, and everything else its own width. Each operand is converted to
+// that width and to the type the dialect's operator takes (a one-bit value
+// is a std_logic, a wider one a vector), so that the VHDL text computes the
+// value the Verilog text computes.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +17,21 @@
 struct tree_node;
 struct writer_context;
 
-// Prints one elaborated expression, every operator inside its own pair of
-// parentheses. The guard is checked and has no other effect. A construct
-// VHDL cannot take ends the run with its message (HC001 to HC004, HF035) at
-// the operator's line.
+// Prints one elaborated expression in its own width, every operator inside
+// its own pair of parentheses. The guard is checked and has no other
+// effect. A construct VHDL cannot take ends the run with its message
+// (HC001 to HC004, HF035) at the operator's line.
 void print_vhdl_expr(writer_context& w, tree_node* expr, tree_node* guard);
+
+// The width the Verilog text gives an expression by itself (an unsized
+// integer counts 32 bits, a product as wide as its wider factor).
+int verilog_length(tree_node* expr);
+
+// A value for a target of `width` bits, as the Verilog assignment computes
+// it: the value is evaluated in `context` bits (the width of the widest
+// value the Verilog text assigns together with it, at least `width`) or in
+// its own width if that is more, and its low `width` bits are written.
+void print_vhdl_value(writer_context& w, tree_node* value, int width, int context);
 
 // `width` characters 1 or 0: the value's bits from bit width-1 down to 0.
 void print_vhdl_binary(writer_context& w, int64_t value, int width);
@@ -36,10 +55,6 @@ void print_vhdl_fill(writer_context& w, char digit, int width);
 // `is_one` ("='1'", or " = '1'" in a memory read); under -vasy a comparison
 // is a boolean already and is printed without it.
 void print_vhdl_condition(writer_context& w, tree_node* guard, const char* is_one);
-
-// A value for a target of `width` bits whose own width differs: its low
-// bits, or zero bits in front of it.
-void print_vhdl_resized(writer_context& w, tree_node* value, int width);
 
 // Cross-reference comment of an item (a symbol or a node) under -xref.
 void print_vhdl_xref(writer_context& w, const tree_node* item);

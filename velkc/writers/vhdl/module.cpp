@@ -34,7 +34,7 @@ std::string range_text(const symbol_entry* s) {
 }
 
 void declare_memory(writer_context& w, const symbol_entry* m) {
-  std::string type = vhdl_identifier("type_" + vhdl_name_text(m));
+  std::string type = vhdl_memory_type_name(m);
   long long last_word = static_cast<long long>(m->depth) - 1;
   if (m->width == 1)
     emit(w, "  TYPE %s is array (%lld downto 0) of std_logic;\n", type.c_str(), last_word);
@@ -48,7 +48,7 @@ void declare_memory(writer_context& w, const symbol_entry* m) {
     for (tree_node* chain = m->value; is_opcode(chain, INITVAL) && index < m->depth; chain = arg(chain, 1)) {
       if (index) emit_text(w, ",\n");
       emit(w, "    %lld => ", index++);
-      print_vhdl_resized(w, arg(chain, 0), m->width);
+      print_vhdl_value(w, arg(chain, 0), m->width, m->width);
     }
     if (index < m->depth) {
       if (index) emit_text(w, ",\n");
@@ -64,27 +64,16 @@ void declare_memory(writer_context& w, const symbol_entry* m) {
 // array type and signal per memory.
 void declare_signals(writer_context& w) {
   for (symbol_entry* s : w.module->symbols) {
-    if (!s->definition && s->kind != NODE_LOCAL_SYMBOL) continue;
-    switch (s->sym_class) {
-      case SYM_FUNC_SELF:
-      case SYM_FUNC_OUT:
-      case SYM_OUTPUT:
-      case SYM_REG:
-      case SYM_REG_INIT:
-      case SYM_WIRE:
-      case SYM_TRISTATE:
-        print_vhdl_xref(w, s);
-        if (s->width == 1)
-          emit(w, "  signal %s: std_logic;\n", vhdl_name(s).c_str());
-        else
-          emit(w, "  signal %s: %s;\n", vhdl_name(s).c_str(), range_text(s).c_str());
-        break;
-      case SYM_MEM:
-        declare_memory(w, s);
-        break;
-      default:
-        break;
+    if (!vhdl_declares_signal(s) || s->sym_class == SYM_CONSTANT) continue;
+    if (s->sym_class == SYM_MEM) {
+      declare_memory(w, s);
+      continue;
     }
+    print_vhdl_xref(w, s);
+    if (s->width == 1)
+      emit(w, "  signal %s: std_logic;\n", vhdl_name(s).c_str());
+    else
+      emit(w, "  signal %s: %s;\n", vhdl_name(s).c_str(), range_text(s).c_str());
   }
 }
 
@@ -128,14 +117,23 @@ int write_module_text(writer_context& w) {
     return 0;
   }
 
+  // The names the module declares are made apart first (HC012 and HC013
+  // end the run before any text of the module).
+  struct names_scope {
+    explicit names_scope(const module_view& v) { enter_vhdl_module_names(v); }
+    ~names_scope() { leave_vhdl_module_names(); }
+  } names(view);
   std::string name = vhdl_declared_name(module->name);
   write_vhdl_entity(w);
   emit(w, "\narchitecture RTL of %s is\n", name.c_str());
   emit_text(w, "\n ");
-  if (!opts().opt_vasy)
-    emit_text(w,
-              "function to_std_logic(b: boolean) return std_logic is\nbegin\n"
-              "if b then return '1'; else return '0'; end if;\nend to_std_logic;\n");
+  if (!opts().opt_vasy) {
+    std::string function = vhdl_to_std_logic_name();
+    emit(w,
+         "function %s(b: boolean) return std_logic is\nbegin\n"
+         "if b then return '1'; else return '0'; end if;\nend %s;\n",
+         function.c_str(), function.c_str());
+  }
   emit_text(w, "\n");
   std::unordered_set<const symbol_entry*> printed_component_types;
   write_vhdl_components(w, printed_component_types);

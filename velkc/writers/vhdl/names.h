@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+struct module_view;
 struct symbol_entry;
 
 // The text itself when it is a basic identifier, else \text\.
@@ -29,3 +30,33 @@ std::string vhdl_port_name(const symbol_entry* symbol);
 // A name printed as declared: modules, instances, parameters, the clock and
 // reset of processes and port clauses.
 std::string vhdl_declared_name(const char* name);
+
+// The names one module's text declares, made apart. VHDL does not tell the
+// case of a basic identifier apart, so Data and data are one name, and a
+// declaration hides a name of the libraries the text calls (resize ...).
+// While a module is written (between enter and leave), every name its
+// architecture declares is one of its own: a name the interface fixes (a
+// port, a generic, the implicit clock and reset, the module type of an
+// instance, which is a component name) stays as it is; two such that are
+// one name end the run (HC012), as does one that hides a library name
+// (HC013). Every other name keeps its text when that is free and else
+// takes the first free "_1", "_2" ... after it: the names written in the
+// source in the order of the module walk, then the writer's own
+// (internal_, type_, v_, process labels, to_std_logic).
+void enter_vhdl_module_names(const module_view& view);
+void leave_vhdl_module_names();
+
+// Whether the module's architecture declares a signal for a symbol.
+bool vhdl_declares_signal(const symbol_entry* symbol);
+
+// The type name of a memory's array, an instance's label, the label of
+// process number n, and the name of the comparison function.
+std::string vhdl_memory_type_name(const symbol_entry* memory);
+std::string vhdl_instance_label(const symbol_entry* instance);
+std::string vhdl_process_label(int number);
+std::string vhdl_to_std_logic_name();
+
+// A function of the libraries (conv_integer, resize, SHL ...) as the text
+// calls it; one that a port or generic of the module hides ends the run
+// (HC013).
+std::string vhdl_library_function(const char* name);

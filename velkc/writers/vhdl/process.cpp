@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/consteval.h"
 #include "core/diagnostics.h"
 #include "core/module_view.h"
 #include "core/options.h"
@@ -46,7 +47,7 @@ std::string reset_of(const symbol_entry* s) {
 
 void print_reset_value(writer_context& w, const symbol_entry* r) {
   if (r->value)
-    print_vhdl_resized(w, r->value, r->width);
+    print_vhdl_value(w, r->value, r->width, r->width);
   else
     print_vhdl_fill(w, '0', r->width);
 }
@@ -64,6 +65,9 @@ bool write_chain(writer_context& w, const symbol_entry* r, bool open, int condit
   const signal_view& signal = w.module->signal(r);
   const std::vector<tree_node*>& terms = signal.terms;
   std::string name = vhdl_name(r);
+  // Verilog assigns each term on its own, or under -opt_reg all of them as
+  // one OR, which computes every value in the widest width.
+  int context = opts().opt_reg ? vhdl_assignment_width(r, terms) : r->width;
   auto warned = signal.always_true_terms.begin();
   for (size_t i = 0; i < terms.size(); ++i) {
     tree_node* term = terms[i];
@@ -81,12 +85,12 @@ bool write_chain(writer_context& w, const symbol_entry* r, bool open, int condit
       ++conditions;
       print_vhdl_condition(w, g, "='1'");
       emit(w, " then\n    %s <= ", name.c_str());
-      print_vhdl_term_value(w, r, term);
+      print_vhdl_term_value(w, r, term, context);
       emit_text(w, ";\n");
     } else {
       if (conditions != 0 || always_true_branch) warn_always_true(r, term);
       emit(w, "    %s <= ", name.c_str());
-      print_vhdl_term_value(w, r, term);
+      print_vhdl_term_value(w, r, term, context);
       emit_text(w, ";\n");
       // Later terms are never reached; the view's branches among them are
       // warned of all the same.
@@ -114,7 +118,7 @@ void end_process(writer_context& w, bool open) {
 // takes the value at the reset's active edge only.
 void write_reset_only(writer_context& w, const symbol_entry* r, int label) {
   std::string reset = reset_of(r);
-  emit(w, "p_%d: process(%s)\nbegin\n", label, reset.c_str());
+  emit(w, "%s: process(%s)\nbegin\n", vhdl_process_label(label).c_str(), reset.c_str());
   emit(w, "if (%s'event and %s = '%d') then \n     %s <= ", reset.c_str(), reset.c_str(), reset_level(),
        vhdl_name(r).c_str());
   print_reset_value(w, r);
@@ -124,7 +128,7 @@ void write_reset_only(writer_context& w, const symbol_entry* r, int label) {
 void write_asynchronous_reset(writer_context& w, const symbol_entry* r, int label) {
   std::string clock = clock_of(r);
   std::string reset = reset_of(r);
-  emit(w, "p_%d: process(%s,%s)\nbegin\n", label, clock.c_str(), reset.c_str());
+  emit(w, "%s: process(%s,%s)\nbegin\n", vhdl_process_label(label).c_str(), clock.c_str(), reset.c_str());
   emit(w, " if %s='%d' then\n    %s <= ", reset.c_str(), reset_level(), vhdl_name(r).c_str());
   print_reset_value(w, r);
   bool open = false;
@@ -139,7 +143,7 @@ void write_asynchronous_reset(writer_context& w, const symbol_entry* r, int labe
 
 void write_clocked(writer_context& w, const symbol_entry* r, int label) {
   std::string clock = clock_of(r);
-  emit(w, "p_%d: process(%s)\nbegin\nif %s'event and %s='%d' then\n", label, clock.c_str(), clock.c_str(),
+  emit(w, "%s: process(%s)\nbegin\nif %s'event and %s='%d' then\n", vhdl_process_label(label).c_str(), clock.c_str(), clock.c_str(),
        clock.c_str(), clock_level(r, true));
   bool open = false;
   const std::vector<tree_node*>& terms = w.module->signal(r).terms;
@@ -169,9 +173,25 @@ void check_memory_data(const symbol_entry* m, tree_node* term) {
   pop_linestack();
 }
 
+// A memory whose word count is no power of two has addresses past its last
+// word: Verilog reads x there and writes nothing, where a VHDL index past
+// the array stops the simulation. An access at such an address is made
+// only below the word count (a constant address is checked in range by the
+// elaboration).
+bool may_pass_last_word(const symbol_entry* m, tree_node* address) {
+  return address && !is_const(address) && address->kind != NODE_BITS && m->depth > 0 &&
+         (m->depth & (m->depth - 1)) != 0;
+}
+
+void open_address_test(writer_context& w, const symbol_entry* m, tree_node* address, const char* indent) {
+  emit(w, "%sif ", indent);
+  print_vhdl_index(w, address, true);
+  emit(w, " < %d then\n", m->depth);
+}
+
 void write_memory_writes(writer_context& w, const symbol_entry* m, int label) {
   std::string clock = clock_of(m);
-  emit(w, "p_%d: process(%s)\nbegin\nif %s'event and %s='%d' then\n", label, clock.c_str(), clock.c_str(),
+  emit(w, "%s: process(%s)\nbegin\nif %s'event and %s='%d' then\n", vhdl_process_label(label).c_str(), clock.c_str(), clock.c_str(),
        clock.c_str(), clock_level(m, false));
   std::string name = vhdl_name(m);
   for (tree_node* term : w.module->signal(m).terms) {
@@ -183,11 +203,15 @@ void write_memory_writes(writer_context& w, const symbol_entry* m, int label) {
       print_vhdl_condition(w, g, "='1'");
       emit_text(w, " then\n");
     }
+    tree_node* address = operand_or_null(term, 1);
+    bool tested = may_pass_last_word(m, address);
+    if (tested) open_address_test(w, m, address, "    ");
     emit(w, "    %s(", name.c_str());
-    print_vhdl_index(w, operand_or_null(term, 1), true, guarded);
+    print_vhdl_index(w, address, true, guarded);
     emit_text(w, ") <= ");
-    print_vhdl_expr(w, operand_or_null(term, 2), const_one);
+    print_vhdl_value(w, operand_or_null(term, 2), m->width, m->width);
     emit_text(w, ";\n");
+    if (tested) emit_text(w, "    end if;\n");
     if (guarded) emit_text(w, " end if;\n");
   }
   emit_text(w, " end if;\n end process;\n");
@@ -271,6 +295,28 @@ void write_vhdl_process(writer_context& w, symbol_entry* s, int& labels) {
   }
 }
 
+namespace {
+
+// One term of a net that reads a memory; a read past the last word gives X,
+// as in Verilog.
+void write_read_assignment(writer_context& w, const symbol_entry* s, tree_node* term, int context) {
+  std::string name = vhdl_name(s);
+  tree_node* value = value_of(term);
+  const symbol_entry* m = is_opcode(value, REFMEM) ? as_symbol(operand_or_null(value, 0)) : nullptr;
+  tree_node* address = operand_or_null(value, 1);
+  bool tested = m && may_pass_last_word(m, address);
+  if (tested) open_address_test(w, m, address, "      ");
+  emit(w, "      %s <= ", name.c_str());
+  print_vhdl_term_value(w, s, term, context);
+  emit_text(w, ";\n");
+  if (!tested) return;
+  emit(w, "      else %s <= ", name.c_str());
+  print_vhdl_fill(w, 'X', s->width);
+  emit_text(w, ";\n      end if;\n");
+}
+
+}  // namespace
+
 void write_vhdl_memory_read(writer_context& w, symbol_entry* s) {
   const std::vector<tree_node*>& terms = w.module->signal(s).terms;
   const symbol_entry* memory = as_symbol(operand_or_null(value_of(terms.front()), 0));
@@ -280,6 +326,7 @@ void write_vhdl_memory_read(writer_context& w, symbol_entry* s) {
   for (auto it = signals.rbegin(); it != signals.rend(); ++it) emit(w, ",%s", vhdl_name(*it).c_str());
   emit_text(w, ") begin\n");
   std::string name = vhdl_name(s);
+  int context = vhdl_assignment_width(s, terms);
   bool open = false;
   for (size_t i = 0; i < terms.size(); ++i) {
     tree_node* g = guard_of(terms[i]);
@@ -291,9 +338,7 @@ void write_vhdl_memory_read(writer_context& w, symbol_entry* s) {
     } else if (open) {
       emit_text(w, "    else\n");
     }
-    emit(w, "      %s <= ", name.c_str());
-    print_vhdl_term_value(w, s, terms[i]);
-    emit_text(w, ";\n");
+    write_read_assignment(w, s, terms[i], context);
     if (is_one(g)) {
       if (open) emit_text(w, "  end if;\n");
       open = false;

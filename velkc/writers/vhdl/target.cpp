@@ -13,7 +13,7 @@ const output_target vhdl_target{
     .reserved_ignore_case = true,
     .header_lead = "--",
     .comparison_nets = true,
-    .one_bit_factor_nets = true,
+    .vasy_refuses_products = true,
     .reduction_nets = true,
     .state_mark = "v",
     .selector_nets = true,

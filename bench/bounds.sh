@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Small inputs that ask for much work, and what a run makes of each: the
+# time, the peak memory, the size of the text written, and the message
+# (none: the design compiled). Each must end within a few seconds, compiled
+# or refused at its line, with little memory; a row that takes long or
+# much memory shows a cost the work bound of the run does not hold.
+#   bench/bounds.sh [VELKC]   (builds velkc when not given)
+# REPEAT=N runs each input N times and keeps the fastest (default 1);
+# TIMEOUT=S stops a run after S seconds (default 300), shown as "> S".
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+repeat="${REPEAT:-1}"
+limit="${TIMEOUT:-300}"
+
+if [ $# -ge 1 ]; then
+  velkc="$1"
+else
+  "$here/scripts/install-deps.sh" cmake ninja-build g++ bison flex time >&2
+  . "$here/bench/common.sh"
+  build_bench velkc
+  velkc="$build/velkc/velkc"
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# repeat_text TEXT N: TEXT N times.
+repeat_text() { awk -v t="$1" -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "%s", t }'; }
+# module DECLARATIONS BODY: module m (the body's \n are line ends).
+module() { printf 'declare m { %s }\nmodule m {\n%b}\n' "$1" "$2"; }
+
+# write_case NAME: the input of one row, in $work/NAME.velk.
+write_case() {
+  local f="$work/$1.velk"
+  case "$1" in
+    division-30-deep)
+      { printf 'param_int X = '; repeat_text '1/(' 30; printf '1'; repeat_text ')' 30; printf ';\n'
+        module 'input a; output y;' '  y = a;\n'; } > "$f" ;;
+    80000-ifs)  # one wire under one guard each time: refused once the whole is read
+      module 'input a, c; output y;' "$(repeat_text '  if (c) { y = a; }\n' 80000)" > "$f" ;;
+    ascending-20000)
+      module 'input a[20000]; output y[20000];' '  y = a[0:19999];\n' > "$f" ;;
+    ascending-1000000)
+      module 'input a[1000000]; output y[1000000];' '  y = a[0:999999];\n' > "$f" ;;
+    decimal-30000-digits | decimal-100000-digits)
+      local n="${1#decimal-}"; n="${n%-digits}"
+      module 'input a; output y;' "  y = a | (1'(0d$(awk -v n="$n" 'BEGIN { srand(7); printf "1"; for (i = 1; i < n; i++) printf "%d", int(rand() * 10) }')));\n" > "$f" ;;
+    instance-array-1048576)
+      { printf 'declare s { input a[4], b[4]; output q[4]; }\nmodule s { q = a + b; }\n'
+        module 'input x[4]; output y[4];' '  s u[1048576];\n  u[0].a = x;\n  u[0].b = x;\n  y = u[0].q;\n'; } > "$f" ;;
+    generate-never-ends)
+      module 'input a[8]; output y[8];' '  integer i;\n  variable v[8];\n  generate (i = 0; i >= 0; i++) v = a;\n  y = v;\n' > "$f" ;;
+    generate-1000-cubed)
+      module 'input a[8]; output y[8];' \
+        '  integer i, j, k, n;\n  generate (i = 0; i < 1000; i++) generate (j = 0; j < 1000; j++) generate (k = 0; k < 1000; k++) n = k;\n  y = a;\n' > "$f" ;;
+    nested-replications)
+      module 'input a; output y[16777216];' '  y = 4096{(4096{a})};\n' > "$f" ;;
+    sign-extension-to-the-limit)
+      module 'input a; output y[16777216];' '  y = 16777216#a;\n' > "$f" ;;
+    25-sums-10000-deep)
+      module 'input a[8]; output y[8];' \
+        "$(for i in $(seq 25); do printf '  wire s%d[8];\n' "$i"; done)$(for i in $(seq 25); do printf '  s%d = a' "$i"; repeat_text ' + a' 9990; printf ';\n'; done)  y = a;\n" > "$f" ;;
+    wide-constants-1mb)
+      module 'input a; output y;' \
+        "$(for i in $(seq 26000); do printf '  wire w%d[16777216];\n' "$i"; done)$(for i in $(seq 26000); do printf '  w%d = 0;\n' "$i"; done)  y = a;\n" > "$f" ;;
+  esac
+}
+
+cases=(division-30-deep 80000-ifs ascending-20000 ascending-1000000 decimal-30000-digits decimal-100000-digits
+       instance-array-1048576 generate-never-ends generate-1000-cubed nested-replications sign-extension-to-the-limit
+       25-sums-10000-deep wide-constants-1mb)
+
+printf '%-28s %9s %9s %9s %11s  %s\n' input bytes "time s" "peak MB" "text bytes" message
+for name in "${cases[@]}"; do
+  write_case "$name"
+  src="$work/$name.velk"
+  best="" peak="" text="-" message=""
+  for ((i = 0; i < repeat; i++)); do
+    rm -f "$work/out.v"
+    start=$(date +%s%N)
+    status=0
+    /usr/bin/time -f %M -o "$work/mem" timeout "$limit" "$velkc" -f "$src" -o "$work/out.v" \
+      2> "$work/err" > /dev/null || status=$?
+    end=$(date +%s%N)
+    if [ "$status" -eq 124 ]; then best="> $limit"; peak="-"; message="stopped"; break; fi
+    t=$((end - start))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then
+      best=$t
+      peak=$(awk -v k="$(tail -n 1 "$work/mem")" 'BEGIN { printf "%.0f", k / 1024 }')
+    fi
+  done
+  case "$best" in
+    ">"*) ;;
+    *) best=$(awk -v ns="$best" 'BEGIN { printf "%.2f", ns / 1e9 }') ;;
+  esac
+  [ -e "$work/out.v" ] && text=$(wc -c < "$work/out.v")
+  [ -n "$message" ] || message=$(grep -Eo ':[A-Z][A-Z0-9]{4}:.* near' "$work/err" | grep -Ev '^:[A-Z]W[0-9]|^:AI' |
+                                 head -n 1 || true)
+  message="${message#:}"
+  printf '%-28s %9s %9s %9s %11s  %s\n' "$name" "$(wc -c < "$src")" "$best" "$peak" "$text" "${message% near}"
+done
