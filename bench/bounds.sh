@@ -7,6 +7,7 @@
 #   bench/bounds.sh [VELKC]   (builds velkc when not given)
 # REPEAT=N runs each input N times and keeps the fastest (default 1);
 # TIMEOUT=S stops a run after S seconds (default 300), shown as "> S".
+# Rows named *-vhdl write VHDL, *-systemc SystemC (options_of), the others Verilog.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 repeat="${REPEAT:-1}"
@@ -56,9 +57,18 @@ write_case() {
       module 'input a; output y[16777216];' '  y = 4096{(4096{a})};\n' > "$f" ;;
     sign-extension-to-the-limit)
       module 'input a; output y[16777216];' '  y = 16777216#a;\n' > "$f" ;;
+    sign-extension-vhdl)  # the VHDL text: one aggregate of the sign bit
+      module 'input a; output y[16777216];' '  y = 16777216#a;\n' > "$f" ;;
+    wide-reduction-vhdl)  # the VHDL text: one reduction operator
+      module 'input a[16777216]; output y;' '  y = |a;\n' > "$f" ;;
+    wide-difference-vhdl)  # the VHDL text: zeros in front as aggregates
+      module 'input a[4]; output y[16777216];' '  y = a - 1;\n' > "$f" ;;
     25-sums-10000-deep)
       module 'input a[8]; output y[8];' \
         "$(for i in $(seq 25); do printf '  wire s%d[8];\n' "$i"; done)$(for i in $(seq 25); do printf '  s%d = a' "$i"; repeat_text ' + a' 9990; printf ';\n'; done)  y = a;\n" > "$f" ;;
+    25-lv-ors-10000-deep-systemc)  # logic vectors through -sc_output_lv: each chain walked once
+      module "input a[8]; $(for i in $(seq 25); do printf 'output s%d[8]; ' "$i"; done)" \
+        "$(for i in $(seq 25); do printf "  s%d = 8'bz" "$i"; repeat_text ' | a' 9990; printf ';\n'; done)" > "$f" ;;
     wide-constants-1mb)
       module 'input a; output y;' \
         "$(for i in $(seq 26000); do printf '  wire w%d[16777216];\n' "$i"; done)$(for i in $(seq 26000); do printf '  w%d = 0;\n' "$i"; done)  y = a;\n" > "$f" ;;
@@ -67,7 +77,16 @@ write_case() {
 
 cases=(division-30-deep 80000-ifs ascending-20000 ascending-1000000 decimal-30000-digits decimal-100000-digits
        instance-array-1048576 generate-never-ends generate-1000-cubed nested-replications sign-extension-to-the-limit
-       25-sums-10000-deep wide-constants-1mb)
+       sign-extension-vhdl wide-reduction-vhdl wide-difference-vhdl 25-sums-10000-deep 25-lv-ors-10000-deep-systemc
+       wide-constants-1mb)
+
+# options_of NAME: the output options of a row (none: Verilog).
+options_of() {
+  case "$1" in
+    *-systemc) echo "-systemc -sc_output_lv" ;;
+    *-vhdl) echo "-vhdl" ;;
+  esac
+}
 
 printf '%-28s %9s %9s %9s %11s  %s\n' input bytes "time s" "peak MB" "text bytes" message
 for name in "${cases[@]}"; do
@@ -78,7 +97,8 @@ for name in "${cases[@]}"; do
     rm -f "$work/out.v"
     start=$(date +%s%N)
     status=0
-    /usr/bin/time -f %M -o "$work/mem" timeout "$limit" "$velkc" -f "$src" -o "$work/out.v" \
+    # shellcheck disable=SC2046
+    /usr/bin/time -f %M -o "$work/mem" timeout "$limit" "$velkc" -f "$src" $(options_of "$name") -o "$work/out.v" \
       2> "$work/err" > /dev/null || status=$?
     end=$(date +%s%N)
     if [ "$status" -eq 124 ]; then best="> $limit"; peak="-"; message="stopped"; break; fi

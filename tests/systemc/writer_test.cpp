@@ -109,6 +109,77 @@ TEST_F(SystemcWriter, ExpressionCasts) {
   EXPECT_EQ(expr(op(EQ, {a, b})), "(bool)(a.read()==b.read())");
 }
 
+// Values for a destination: every operand at the width the Verilog text
+// evaluates it at, in the C++ type of that width.
+TEST_F(SystemcWriter, ValuesTakeTheirVerilogWidth) {
+  symbol_entry* a = local("a", SYM_INPUT, 4);
+  symbol_entry* b = local("b", SYM_INPUT, 8);
+  symbol_entry* c9 = local("c", SYM_INPUT, 9);
+  symbol_entry* s = local("s", SYM_INPUT, 7);
+  symbol_entry* w = local("w", SYM_INPUT, 70);
+  symbol_entry* t = local("t", SYM_TRISTATE, 4);
+  symbol_entry* m = local("m", SYM_MEM, 8);
+  m->depth = 5;
+  auto value = [](tree_node* e, int width, sc_value_kind kind = sc_value_kind::bits) {
+    return written([=] {
+      sc_writer c{ctx()};
+      print_systemc_value(c, e, width, kind, width);
+    });
+  };
+  const struct {
+    tree_node* e;
+    int width;
+    const char* text;
+  } cases[] = {
+      // The narrow operand is widened before it is inverted.
+      {op(OROP, {op(NOTOP, {a}), b}), 8, "(sc_uint<8>)(((sc_uint<8>)(~(sc_uint<8>)(a.read())))|b.read())"},
+      // The sum keeps its carry under a comparison with a wider operand.
+      {op(LT, {op(OP_ADD, {b, b}), c9}), 1,
+       "(sc_uint<1>)((sc_uint<9>)((sc_uint<9>)(b.read())+(sc_uint<9>)(b.read()))<c.read())"},
+      // A value narrower than a destination past 64 bits.
+      {b, 70, "(sc_biguint<70>)(b.read())"},
+      // The width of the destination is the width of the operation.
+      {op(OP_SUB, {a, b}), 70, "(sc_biguint<70>)((sc_biguint<70>)(a.read())-(sc_biguint<70>)(b.read()))"},
+      // The value is wider than the destination: computed at its own width,
+      // then cut.
+      {op(OP_ADD, {w, a}), 8, "(sc_uint<8>)((sc_biguint<70>)(w.read()+(sc_biguint<70>)(a.read())))"},
+      // An integer is 32 bits: a negative one is its 32-bit pattern in an
+      // unsigned expression.
+      {op(OP_MUL, {b, num(3)}), 8, "(sc_uint<8>)((sc_uint<32>)((sc_uint<32>)(b.read())*(sc_uint<32>)3ul))"},
+      {op(OP_ADD, {w, num(-1)}), 70, "(sc_biguint<70>)(w.read()+(sc_biguint<70>)4294967295ull)"},
+      // x and z digits of a constant read as 0 in a number.
+      {op(ANDOP, {a, bits("1x0z")}), 4, "(sc_uint<4>)(a.read()&(sc_uint<4>)8ul)"},
+      // A shift by the width or more gives 0.
+      {op(LSHIFT, {b, s}), 8, "_velk_shl<sc_uint<8> >(b.read(),s.read(),8)"},
+      {op(RSHIFT, {a, s}), 70, "_velk_shr<sc_biguint<70> >((sc_biguint<70>)(a.read()),s.read(),70)"},
+      // A logic vector under arithmetic is read as a number; kept as a
+      // vector for a logic-vector destination.
+      {op(OP_ADD, {t, a}), 4, "(sc_uint<4>)(_velk_num<sc_uint<4> >(t.read())+a.read())"},
+      // A read past the last word of five takes the last word.
+      {op(REFMEM, {m, s}), 8, "(m[_velk_clip(s.read(),4ull)].read())"},
+      {op(REFMEM, {m, op(OP_SELECT, {s, num(1), num(0)})}), 8,
+       "(m[(sc_uint<2>)(((sc_uint<2>)(s.read()).range(1l,0l)))].read())"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(value(c.e, c.width), c.text);
+  EXPECT_EQ(value(op(ANDOP, {t, bits("1z01")}), 4, sc_value_kind::logic_vector),
+            "(sc_lv<4>)(t.read()&(sc_lv<4>)\"1Z01\")");
+}
+
+// -sc_biglen: a width exactly at it is an sc_uint, one past it an
+// sc_biguint; past 64 every width is an sc_biguint.
+TEST_F(SystemcWriter, BiglenBoundary) {
+  const struct {
+    int biglen;
+    int width;
+    const char* type;
+  } cases[] = {{64, 64, "sc_uint<64>"}, {64, 65, "sc_biguint<65>"}, {33, 33, "sc_uint<33>"},
+               {33, 34, "sc_biguint<34>"}, {100, 65, "sc_biguint<65>"}, {100, 64, "sc_uint<64>"}};
+  for (const auto& c : cases) {
+    edit_options().sc_biglen = c.biglen;
+    EXPECT_EQ(systemc_bits_type(c.width), c.type) << c.biglen;
+  }
+}
+
 TEST_F(SystemcWriter, NetSensitivity) {
   symbol_entry* ra = local("ra", SYM_INPUT, 2);
   symbol_entry* m = local("m", SYM_MEM, 8);

@@ -207,11 +207,23 @@ TEST_F(vhdl_expr_test, cross_reference_comments_stand_before_every_operator) {
   EXPECT_EQ(vhdl_text(e), "\n--VELKXREF:top.velk:7:\n(g and \n--VELKXREF:top.velk:7:\n( not g))");
 }
 
+// Literals are spelled digit by digit up to a run of 64 of one digit; a
+// longer run is one aggregate, so a wide constant is short text.
 TEST_F(vhdl_expr_test, binary_digits_and_bit_lengths) {
   enter_module();
-  EXPECT_EQ(written([] { print_vhdl_binary(ctx(), 5, 3); }), "101");
-  EXPECT_EQ(written([] { print_vhdl_binary(ctx(), 5, 6); }), "000101");
-  EXPECT_EQ(written([] { print_vhdl_binary(ctx(), int64_t{1} << 40, 42); }), "01" + std::string(40, '0'));
+  EXPECT_EQ(written([] { print_vhdl_constant(ctx(), 5, 3); }), "\"101\"");
+  EXPECT_EQ(written([] { print_vhdl_constant(ctx(), 5, 6); }), "\"000101\"");
+  EXPECT_EQ(written([] { print_vhdl_constant(ctx(), 1, 1); }), "'1'");
+  EXPECT_EQ(written([] { print_vhdl_constant(ctx(), int64_t{1} << 40, 42); }), "\"01" + std::string(40, '0') + "\"");
+  EXPECT_EQ(written([] { print_vhdl_constant(ctx(), 0, 64); }), "\"" + std::string(64, '0') + "\"");
+  EXPECT_EQ(written([] { print_vhdl_constant(ctx(), 0, 65); }), "std_logic_vector'(64 downto 0 => '0')");
+  EXPECT_EQ(written([] { print_vhdl_constant(ctx(), 5, 16777216); }),
+            "(std_logic_vector'(16777212 downto 0 => '0') & \"101\")");
+  EXPECT_EQ(written([] { print_vhdl_literal(ctx(), "1" + std::string(70, 'X') + "01"); }),
+            "(\"1\" & std_logic_vector'(69 downto 0 => 'X') & \"01\")");
+  EXPECT_EQ(written([] { print_vhdl_fill(ctx(), 'Z', 100); }), "std_logic_vector'(99 downto 0 => 'Z')");
+  edit_options().opt_ieee = 1;
+  EXPECT_EQ(written([] { print_vhdl_fill(ctx(), '0', 65); }), "unsigned'(64 downto 0 => '0')");
   EXPECT_EQ(int_bit_length(0), 0);
   EXPECT_EQ(int_bit_length(4), 3);
   EXPECT_EQ(int_bit_length(7), 3);

@@ -121,3 +121,7 @@ vhdl_fixture(sizing_onebit sizing_onebit sizing_onebit AUTO_TRACE 40)
 vhdl_fixture(sizing_products sizing_products sizing_products AUTO_TRACE 40 DIALECTS vhdl ieee)
 vhdl_fixture(sizing_context sizing_context sizing_context AUTO_TRACE 40)
 vhdl_fixture(sizing_address sizing_address sizing_address AUTO_TRACE 40)
+# Values longer than a run of 64 bits is spelled (sign and zero extension,
+# reductions of wide nets, wide constants), and x and z digits in
+# conditions, traced against the Verilog text.
+vhdl_fixture(sizing_wide sizing_wide sizing_wide AUTO_TRACE 40)

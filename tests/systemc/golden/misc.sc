@@ -47,6 +47,7 @@ void _sc_method_m() ;
 ;
     SC_METHOD( _sc_method_m ) ;
     sensitive << m_clock.pos();
+    dont_initialize();
     SC_METHOD( _sc_method__net_0 ) ;
     for (int _i = 0; _i < 4; ++_i) sensitive << m[_i];
    idle.initialize(0);

@@ -107,7 +107,7 @@ void print_tb_type(writer_context& w, symbol_entry* t, bool logic_vector) {
   else if (t->width == 1 && (opts().opt_sc_bool || (t->sym_class == SYM_INPUT && is_clock_or_reset(t))))
     emit_text(w, "<bool>");
   else
-    emit(w, "<sc_%suint<%d> >", t->width > opts().sc_biglen ? "big" : "", t->width);
+    emit(w, "<%s >", systemc_bits_type(t->width).c_str());
 }
 
 const char* control_signal_type() { return opts().opt_sc_bool ? "sc_signal<bool>" : "sc_signal<sc_uint<1> >"; }

@@ -23,16 +23,12 @@ tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 
 constexpr uint32_t clock_reset_mask = FLAG_SUB_CLOCK | FLAG_SUB_RESET | FLAG_CLOCK | FLAG_RESET;
 
-bool big(long long width) { return width > opts().sc_biglen; }
-
 // The module an instance symbol is of, or null.
 symbol_entry* instance_module(const symbol_entry* instance) {
   return instance->declaration ? as_symbol(arg(instance->declaration, 3)) : nullptr;
 }
 
-void print_value_type(sc_writer& c, const symbol_entry* s) {
-  emit(c.w, big(s->width) ? "sc_biguint<%d>" : "sc_uint<%d>", s->width);
-}
+void print_value_type(sc_writer& c, const symbol_entry* s) { emit_text(c.w, systemc_bits_type(s->width)); }
 
 void write_signal(sc_writer& c, const symbol_entry* s, const std::string& name) {
   emit_text(c.w, "  sc_signal<");
@@ -134,7 +130,7 @@ void write_memory_init(sc_writer& c, symbol_entry* memory) {
   int index = 0;
   for (tree_node* cell = memory->value; is_opcode(cell, INITVAL); cell = arg(cell, 1), ++index) {
     emit(c.w, "\t%s[%d] = ", name.c_str(), index);
-    print_systemc_expr(c, arg(cell, 0));
+    print_systemc_value(c, arg(cell, 0), memory->width, sc_value_kind::bits, memory->width);
     emit_text(c.w, ";\n");
   }
 }
@@ -148,14 +144,13 @@ void print_systemc_port_type(sc_writer& c, symbol_entry* s, bool bool_request) {
     report_error("AF025:non int type eval");
     return;
   }
-  bool lv = s->sym_class == SYM_INOUT || s->sym_class == SYM_TRISTATE ||
-            (s->sym_class == SYM_OUTPUT && opts().opt_sc_output_lv) || expr_has_z(s->definition);
+  bool lv = systemc_value_kind(s) == sc_value_kind::logic_vector || expr_has_z(s->definition);
   if (lv)
     emit(c.w, "<sc_lv<%d> > ", s->width);
   else if (s->width == 1 && (bool_request || c.bool_mode || opts().opt_sc_bool))
     emit_text(c.w, "<bool> ");
   else
-    emit(c.w, "<sc_%suint<%d> > ", big(s->width) ? "big" : "", s->width);
+    emit(c.w, "<%s > ", systemc_bits_type(s->width).c_str());
 }
 
 void write_systemc_member(sc_writer& c, symbol_entry* s) {

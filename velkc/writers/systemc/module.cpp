@@ -84,6 +84,7 @@ void write_module_text(sc_writer& c) {
   write_constants(c);
   for (symbol_entry* s : view.symbols) write_systemc_member(c, s);
   emit_text(c.w, "\n");
+  if (systemc_module_needs_helpers(c)) write_systemc_helpers(c);
   write_systemc_method_decls(c);
   write_systemc_ctor(c);
   emit_text(c.w, "};\n");

@@ -89,6 +89,9 @@ void write_method_reg(sc_writer& c, const symbol_entry* s) {
   if (s->sym_class == SYM_REG_INIT && !opts().opt_sync_res)
     emit(c.w, " << %s%s \n", reset_of(s).c_str(), edge(opts().opt_neg_res));
   emit_text(c.w, ";\n");
+  // Processes run once at start-up; a memory write there would write a
+  // word (word 0, with the nets' first values) before any clock edge.
+  if (s->sym_class == SYM_MEM) emit_text(c.w, "    dont_initialize();\n");
 }
 
 // A process that follows what a tree reads. One that reads nothing runs
@@ -164,7 +167,7 @@ std::string message_text(const std::string& text) {
 // The two lines that count a term's guard and report a second true one.
 void write_check_lines(sc_writer& c, const symbol_entry* s, tree_node* term) {
   emit_text(c.w, "\tif( (");
-  print_systemc_expr(c, guard_of(term));
+  print_systemc_condition(c, guard_of(term));
   // A line of its own: two statements on one line after an if read as
   // one guarded block (and -Wall says so).
   emit_text(c.w, ")) net++;\n");
@@ -173,25 +176,39 @@ void write_check_lines(sc_writer& c, const symbol_entry* s, tree_node* term) {
   emit(c.w, "\tif(net>1) fprintf(stderr,\"%s\\n\");\n", message_text(message).c_str());
 }
 
+// The width the Verilog text evaluates a value at: the widest of the
+// destination and the values of one statement (a net's OR of its guarded
+// values, one value of a register).
+int statement_width(sc_writer& c, const symbol_entry* s, const std::vector<tree_node*>& values) {
+  int width = s->width;
+  for (tree_node* term : values) width = std::max(width, systemc_expr_length(c, value_of(term)));
+  return width;
+}
+
 // The if/else chain over a net's or register's terms, newest first. It ends
 // at the first unconditional term: later terms can never be chosen, and an
-// else after a plain assignment would not compile. Returns whether it ended
-// so.
-bool write_term_chain(sc_writer& c, const std::string& name, const std::vector<tree_node*>& terms,
-                      const char* unconditional_lead) {
+// else after a plain assignment would not compile. Each value is evaluated
+// at the width of its own statement, or of all the terms when they are one
+// Verilog statement (`shared`). Returns whether it ended so.
+bool write_term_chain(sc_writer& c, const symbol_entry* s, const std::vector<tree_node*>& terms,
+                      const char* unconditional_lead, bool shared) {
+  std::string name = systemc_name(s->name);
+  sc_value_kind kind = systemc_value_kind(s);
+  int all = statement_width(c, s, terms);
   for (size_t i = 0; i < terms.size(); ++i) {
     tree_node* term = terms[i];
+    int width = shared ? all : statement_width(c, s, {term});
     print_systemc_xref_node(c, term);
     if (unconditional(term)) {
       emit(c.w, "%s%s = ", unconditional_lead, name.c_str());
-      print_systemc_expr(c, value_of(term));
+      print_systemc_value(c, value_of(term), s->width, kind, width);
       emit_text(c.w, ";");
       return true;
     }
     emit_text(c.w, "\tif (");
-    print_systemc_expr(c, guard_of(term));
+    print_systemc_condition(c, guard_of(term));
     emit(c.w, ")\n      %s = ", name.c_str());
-    print_systemc_expr(c, value_of(term));
+    print_systemc_value(c, value_of(term), s->width, kind, width);
     emit_text(c.w, ";");
     if (i + 1 < terms.size()) emit_text(c.w, "\n\telse ");
   }
@@ -210,7 +227,12 @@ void write_net_bodies(sc_writer& c, symbol_entry* s) {
   }
   emit(c.w, "   void %s::_sc_method_%s() {\n", module_name(c), name.c_str());
   if (is_clock_or_reset(s)) ++c.bool_mode;
-  bool printed_unconditional = write_term_chain(c, name, terms, "  ");
+  // A net's terms are one Verilog statement (the OR of its guarded
+  // values); those of a net the Verilog text drives as a tristate, one
+  // statement each.
+  bool tristate = s->sym_class == SYM_TRISTATE || s->sym_class == SYM_INOUT ||
+                  (s->sym_class == SYM_OUTPUT && expr_has_z(s->definition));
+  bool printed_unconditional = write_term_chain(c, s, terms, "  ", !tristate);
   if (!terms.empty() && !printed_unconditional && !is_logic_vector(s)) emit(c.w, "\n\telse \n      %s = 0;", name.c_str());
   emit_text(c.w, "\n}\n");
   c.bool_mode = 0;
@@ -227,7 +249,7 @@ void write_register_body(sc_writer& c, symbol_entry* r) {
   }
   if (r->sym_class == SYM_REG_INIT) {
     emit(c.w, "\tif (%s%s)\n     %s = ", opts().opt_neg_res ? "!" : "", reset_of(r).c_str(), name.c_str());
-    print_systemc_expr(c, r->value);
+    print_systemc_value(c, r->value, r->width, sc_value_kind::bits, r->width);
     emit_text(c.w, ";\n");
     if (terms.empty()) {
       emit_text(c.w, "\n }\n");
@@ -239,7 +261,9 @@ void write_register_body(sc_writer& c, symbol_entry* r) {
     near_text = r->name;
     report_warning_at(format_text("CW073:Register has always true assetion condition (%s)", r->name), terms[i]->line);
   }
-  write_term_chain(c, name, terms, "      ");
+  // Under -opt_reg the register's guarded values are one Verilog statement.
+  bool shared = opts().opt_reg && terms.size() > 1 && !unconditional(terms.front());
+  write_term_chain(c, r, terms, "      ", shared);
   emit_text(c.w, "\n}\n");
 }
 
@@ -249,15 +273,28 @@ void write_memory_body(sc_writer& c, symbol_entry* m) {
   if (!terms.empty()) print_systemc_xref_node(c, terms.front());
   emit(c.w, "void %s::_sc_method_%s() {\n", module_name(c), name.c_str());
   for (tree_node* term : terms) {
-    if (!unconditional(term)) {
+    tree_node* address = arg(term, 1);
+    // A write past the last word changes nothing, as in Verilog.
+    bool may_pass = !is_const(address) && systemc_address_may_pass(m, systemc_expr_length(c, address));
+    bool guarded = !unconditional(term);
+    if (guarded || may_pass) {
       emit_text(c.w, "   if (");
-      print_systemc_expr(c, guard_of(term));
+      if (guarded) print_systemc_condition(c, guard_of(term));
+      if (guarded && may_pass) emit_text(c.w, " && ");
+      if (may_pass) {
+        emit_text(c.w, "_velk_clip(");
+        print_systemc_expr(c, address);
+        emit(c.w, ",%dull) < %dull", m->depth, m->depth);
+      }
       emit_text(c.w, " )\n");
     }
-    emit(c.w, "     %s[((sc_uint<%d>)(", name.c_str(), expr_width(arg(term, 1)));
-    print_systemc_expr(c, arg(term, 1));
-    emit_text(c.w, "))] = ");
-    print_systemc_expr(c, arg(term, 2));
+    // An unguarded write stands at the level of the if before it (g++ -Wall
+    // warns of misleading indentation otherwise).
+    emit_text(c.w, guarded || may_pass ? "     " : "   ");
+    print_systemc_memory_word(c, m, address, true);
+    emit_text(c.w, " = ");
+    tree_node* data = arg(term, 2);
+    print_systemc_value(c, data, m->width, sc_value_kind::bits, systemc_expr_length(c, data));
     emit_text(c.w, ";\n");
   }
   emit_text(c.w, "}\n");
@@ -363,13 +400,13 @@ void print_directive_args(sc_writer& c, const printf_format& format, bool parent
     }
     int width = expr_width(value);
     if (how == printed_as::binary) {
-      emit(c.w, "sc_%suint<%d>(", width > opts().sc_biglen ? "big" : "", width);
+      emit(c.w, "%s(", systemc_bits_type(width).c_str());
       print_systemc_expr(c, value);
       emit_text(c.w, ").to_string(SC_BIN_US,false).c_str()");
       continue;
     }
     emit_text(c.w, parenthesised ? "(unsigned int)(sc_uint<32>)(" : "(unsigned int)(sc_uint<32>)");
-    if (width > opts().sc_biglen) emit_text(c.w, "(sc_int<64>)");
+    if (systemc_big(width)) emit_text(c.w, "(sc_int<64>)");
     print_systemc_expr(c, value);
     if (parenthesised) emit_text(c.w, ")");
   }
@@ -383,7 +420,7 @@ std::string file_name_of(tree_node* d) {
 
 void print_guard_open(sc_writer& c, tree_node* g, const char* after) {
   emit_text(c.w, "if (");
-  print_systemc_expr(c, g);
+  print_systemc_condition(c, g);
   emit(c.w, ")%s", after);
 }
 
@@ -453,7 +490,7 @@ void write_simulation_body(sc_writer& c, symbol_entry* holder) {
       symbol_entry* memory = as_symbol(arg(d, 1));
       print_guard_open(c, g, " {");
       if (memory) {
-        bool wide = memory->width > opts().sc_biglen;
+        bool wide = systemc_big(memory->width);
         emit(c.w, "\n      _velk_readmem<sc_signal< sc_%suint<%d> > >( %s, %s,  ", wide ? "big" : "", memory->width,
              systemc_name(memory->name).c_str(), file_name_of(d).c_str());
         print_load_range(c, d, memory);

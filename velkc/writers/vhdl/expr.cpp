@@ -44,6 +44,11 @@ constexpr int verilog_integer_bits = 32;
 // and SHL's 2**i): an amount wider than this many bits is cut to them, with
 // every larger value saturated to all ones, which shifts everything out.
 constexpr int widest_vhdl_amount = 30;
+// A run of one digit longer than this many bits (the zeros or signs in
+// front of a widened value, a reduction's bits) is written as one aggregate
+// or one operator rather than bit by bit: a value made wide from a few
+// bytes of source stays a few bytes of text.
+constexpr int longest_spelled_run = 64;
 
 tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 
@@ -77,6 +82,21 @@ std::vector<tree_node*> concat_parts(tree_node* chain) {
     if (element) parts.push_back(element);
   }
   return parts;
+}
+
+// Whether a value is a constant with an x or z digit, or a constant net of
+// one: Verilog's equality of such a value is x where no known bit differs.
+bool holds_unknown_digit(tree_node* e) {
+  if (is_symbol(e)) {
+    const symbol_entry* s = as_symbol_entry(e);
+    if (s->sym_class != SYM_CONSTANT) return false;
+    e = s->value;
+  }
+  if (!e || e->kind != NODE_BITS) return false;
+  const bits_node* b = as_bits(e);
+  for (int i = 0; i < b->count; ++i)
+    if (b->text[i] != '0' && b->text[i] != '1') return true;
+  return false;
 }
 
 // ---- Widths as the Verilog text gives them ----
@@ -271,11 +291,13 @@ std::string resized_bits(const bits_node* b, int width) {
   return std::string(static_cast<size_t>(width - b->count), '0') + text;
 }
 
-void print_literal(writer_context& w, const std::string& digits) {
-  const char* quote = digits.size() == 1 ? "'" : "\"";
-  emit_text(w, quote);
-  emit_text(w, digits);
-  emit_text(w, quote);
+void print_literal(writer_context& w, const std::string& digits) { print_vhdl_literal(w, digits); }
+
+// `count` copies of the value `element` (a digit in quotes, or a bit's
+// text) as a vector: an aggregate qualified with its type, which any
+// operator takes.
+void print_run(writer_context& w, const std::string& element, int count) {
+  emit(w, "%s'(%d downto 0 => %s)", vhdl_vector_type(), count - 1, element.c_str());
 }
 
 // ---- The sized printer ----
@@ -304,6 +326,15 @@ class sized_printer {
   }
 
   void print_natural(tree_node* e) { print(e, natural_width(e)); }
+
+  // e as one bit that names its type, as "=" needs: a digit ('X' = '1')
+  // could also be a character.
+  void print_bit(tree_node* e) {
+    closers rest;
+    if (!typed(e, 1)) open_qualified(1, rest);
+    print(e, 1);
+    close(rest);
+  }
 
   // The width e is printed in by itself.
   int natural_width(tree_node* e) {
@@ -403,6 +434,7 @@ class sized_printer {
   step open_product(tree_node* e, int width, closers& rest);
   step open_shift(tree_node* e, int width, closers& rest);
   int comparison_width(tree_node* x, tree_node* y);
+  void print_matching(bool equal, tree_node* x, tree_node* y, int sized);
   int factor_width(tree_node* f, int width);
   void print_concatenation(tree_node* e);
   void print_select(tree_node* e);
@@ -615,6 +647,10 @@ sized_printer::step sized_printer::open_operator(tree_node* e, int width, closer
                            : op->opcode == GE ? " >= "
                                               : " > ";
       int sized = comparison_width(x, y);
+      if ((op->opcode == EQ || op->opcode == NE) && (holds_unknown_digit(x) || holds_unknown_digit(y))) {
+        print_matching(op->opcode == EQ, x, y, sized);
+        return {};
+      }
       if (!vasy()) {
         text(vhdl_to_std_logic_name() + "(");
         rest.push_back([this] { text(")"); });
@@ -668,6 +704,25 @@ sized_printer::step sized_printer::open_operator(tree_node* e, int width, closer
       break;
   }
   internal_fault();
+}
+
+// An equality of a value with x or z digits, as Verilog computes it: the
+// bits' xor is X where a bit is unknown, so its or is 1 where a known bit
+// differs, else X where a bit is unknown, else 0 (the matching operators
+// ?= and ?/= would say the same, but GHDL cannot fold them on constants).
+// Compared with '1' where the dialect needs a boolean.
+void sized_printer::print_matching(bool equal, tree_node* x, tree_node* y, int sized) {
+  if (vasy()) text("(");
+  if (equal) text(" not ");
+  if (sized > 1) text("(or ");
+  closers rest;
+  text("(");
+  rest.push_back([this] { text(")"); });
+  step next = open_binary(" xor ", x, sized, y, sized, rest);
+  print(next.node, next.width);
+  close(rest);
+  if (sized > 1) text(")");
+  if (vasy()) text(" = '1')");
 }
 
 void sized_printer::print_concatenation(tree_node* e) {
@@ -835,6 +890,11 @@ void sized_printer::print_reduction(tree_node* e) {
     text(name);
     return;
   }
+  if (s->width > longest_spelled_run) {
+    text(opcode == WOR ? "or " : opcode == WAND ? "and " : "xor ");
+    text(name);
+    return;
+  }
   const char* joint = opcode == WOR ? " or " : opcode == WAND ? " and " : " xor ";
   for (int i = 0; i < s->width; ++i) {
     if (i) text(joint);
@@ -868,7 +928,19 @@ void sized_printer::print_sign_extension(tree_node* e) {
     // The elaboration puts any other value into a net of its own.
     internal_fault();
   }
-  for (long long i = width; i < eval_int(n); ++i) {
+  long long fill = eval_int(n) - width;
+  if (fill > longest_spelled_run) {
+    if (sign) {
+      emit(w_, "%s'(%lld downto 0 => ", vhdl_vector_type(), fill - 1);
+      print_natural(sign);
+      text(")");
+    } else {
+      print_run(w_, "'" + sign_digit + "'", static_cast<int>(fill));
+    }
+    text(" & ");
+    fill = 0;
+  }
+  for (long long i = 0; i < fill; ++i) {
     if (sign)
       print_natural(sign);
     else
@@ -897,7 +969,7 @@ void print_boolean(writer_context& w, sized_printer& p, tree_node* e) {
   }
   if (!holds_comparison(e)) {
     emit_text(w, "(");
-    p.print(e, 1);
+    p.print_bit(e);
     emit_text(w, " = '1')");
     return;
   }
@@ -945,7 +1017,7 @@ void sized_printer::print_condition(tree_node* guard, const char* is_one) {
     return;
   }
   text("(");
-  print(guard, 1);
+  print_bit(guard);
   text(")");
   text(is_one);
 }
@@ -985,13 +1057,6 @@ void print_vhdl_index(writer_context& w, tree_node* e, bool always_convert, bool
   p.print_index(e, always_convert, blank);
 }
 
-void print_vhdl_binary(writer_context& w, int64_t value, int width) {
-  std::string digits;
-  digits.reserve(static_cast<size_t>(width > 0 ? width : 0));
-  for (int i = width - 1; i >= 0; --i) digits += i < 63 && ((value >> i) & 1) ? '1' : '0';
-  emit_text(w, digits);
-}
-
 int int_bit_length(int64_t n) {
   int bits = 0;
   for (; n > 0; n >>= 1) ++bits;
@@ -1000,7 +1065,57 @@ int int_bit_length(int64_t n) {
 
 const char* vhdl_vector_type() { return ieee() ? "unsigned" : "std_logic_vector"; }
 
+void print_vhdl_literal(writer_context& w, const std::string& digits) {
+  if (digits.size() == 1) {
+    emit(w, "'%c'", digits[0]);
+    return;
+  }
+  // Runs too long to spell are aggregates; the digits between them one
+  // string each, all joined with "&".
+  struct piece {
+    size_t start, length;
+    bool run;
+  };
+  std::vector<piece> pieces;
+  size_t spelled = 0;  // the start of the digits not yet in a piece
+  for (size_t i = 0; i < digits.size();) {
+    size_t j = i;
+    while (j < digits.size() && digits[j] == digits[i]) ++j;
+    if (j - i > static_cast<size_t>(longest_spelled_run)) {
+      if (spelled < i) pieces.push_back({spelled, i - spelled, false});
+      pieces.push_back({i, j - i, true});
+      spelled = j;
+    }
+    i = j;
+  }
+  if (spelled < digits.size()) pieces.push_back({spelled, digits.size() - spelled, false});
+  if (pieces.size() > 1) emit_text(w, "(");
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (k) emit_text(w, " & ");
+    const piece& p = pieces[k];
+    if (p.run) {
+      print_run(w, std::string("'") + digits[p.start] + "'", static_cast<int>(p.length));
+    } else {
+      emit_text(w, "\"");
+      emit_text(w, digits.substr(p.start, p.length));
+      emit_text(w, "\"");
+    }
+  }
+  if (pieces.size() > 1) emit_text(w, ")");
+}
+
+void print_vhdl_constant(writer_context& w, int64_t value, int width) {
+  std::string digits;
+  digits.reserve(static_cast<size_t>(width > 0 ? width : 0));
+  for (int i = width - 1; i >= 0; --i) digits += i < 63 && ((value >> i) & 1) ? '1' : '0';
+  print_vhdl_literal(w, digits);
+}
+
 void print_vhdl_fill(writer_context& w, char digit, int width) {
+  if (width > longest_spelled_run) {
+    print_run(w, std::string("'") + digit + "'", width);
+    return;
+  }
   if (width < 2) {
     emit(w, "'%c'", digit);
     return;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct tree_node;
 struct writer_context;
@@ -33,8 +34,6 @@ int verilog_length(tree_node* expr);
 // its own width if that is more, and its low `width` bits are written.
 void print_vhdl_value(writer_context& w, tree_node* value, int width, int context);
 
-// `width` characters 1 or 0: the value's bits from bit width-1 down to 0.
-void print_vhdl_binary(writer_context& w, int64_t value, int width);
 
 // The number of significant bits of a non-negative integer (0 for 0).
 int int_bit_length(int64_t n);
@@ -48,7 +47,17 @@ const char* vhdl_vector_type();
 // conversion's parenthesis, as guarded memory writes have it.
 void print_vhdl_index(writer_context& w, tree_node* e, bool always_convert, bool blank = false);
 
-// A value of `width` copies of one digit: '0' for one bit, else "000...".
+// A literal of the digits given (0, 1, X, Z ...): '1' for one digit, else
+// "0110"; a run of one digit too long to spell is an aggregate of the
+// dialect's vector type, joined to the rest with "&".
+void print_vhdl_literal(writer_context& w, const std::string& digits);
+
+// The literal of an integer constant's low `width` bits (zeros above bit
+// 62), as print_vhdl_literal writes it.
+void print_vhdl_constant(writer_context& w, int64_t value, int width);
+
+// A value of `width` copies of one digit: '0' for one bit, else "000...",
+// or an aggregate where that is too long to spell.
 void print_vhdl_fill(writer_context& w, char digit, int width);
 
 // The test of a guard in an if or when: "(" guard ")" followed by

@@ -85,9 +85,9 @@ void declare_constants(writer_context& w) {
     if (s->width < 2 && s->definition) {
       emit(w, "  constant %s: std_logic := '%d';\n", name.c_str(), eval_int(s->definition));
     } else if (s->definition) {
-      emit(w, "  constant %s: %s := \"", name.c_str(), range_text(s).c_str());
-      print_vhdl_binary(w, eval_int(s->definition), s->width);
-      emit_text(w, "\";\n");
+      emit(w, "  constant %s: %s := ", name.c_str(), range_text(s).c_str());
+      print_vhdl_constant(w, eval_int(s->definition), s->width);
+      emit_text(w, ";\n");
     } else if (s->value) {
       emit(w, "  constant %s: %s := ", name.c_str(), s->width < 2 ? "std_logic" : range_text(s).c_str());
       print_vhdl_expr(w, s->value, const_one);
