@@ -10,17 +10,56 @@ namespace difftest {
 namespace {
 
 // design -> cycle -> (output, bits) in the order printed
-using Log = std::map<std::string, std::map<int, std::vector<std::pair<std::string, std::string>>>>;
+using Cycles = std::map<int, std::vector<std::pair<std::string, std::string>>>;
+
+struct Log {
+  std::map<std::string, Cycles> designs;
+  // The last cycle of a design before its Verilog text's simulation checks
+  // reported two drivers at once (an assign collision or a register hazard):
+  // the Verilog text then writes x into the register, and values computed
+  // from it through an if or ?: are x semantics, not the design's meaning.
+  std::map<std::string, int> trusted_until;
+};
+
+// The design a module of the check's message belongs to: the design itself,
+// or a submodule named after it ("d3_s").
+const std::string* design_of_module(const Log& log, const std::string& module) {
+  for (const auto& [design, cycles] : log.designs)
+    if (module == design || module.rfind(design + "_", 0) == 0) return &design;
+  return nullptr;
+}
+
+void note_check(Log& log, const std::string& line) {
+  static const char* const kChecks[] = {"Warning: assign collision(", "Warning: register set hazard(",
+                                         "Warning: control hazard("};
+  for (const char* check : kChecks) {
+    std::string prefix(check);
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::string module = line.substr(prefix.size(), line.find(':', prefix.size()) - prefix.size());
+    const std::string* design = design_of_module(log, module);
+    // Before the first cycle is printed the design is held in reset, and a
+    // check during reset changes no register.
+    if (!design || log.designs.at(*design).empty()) return;
+    int last = log.designs.at(*design).rbegin()->first;
+    auto [it, fresh] = log.trusted_until.emplace(*design, last);
+    if (!fresh && last < it->second) it->second = last;
+    return;
+  }
+}
 
 Log read_log(const std::string& path) {
   Log log;
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Warning: ", 0) == 0) {
+      note_check(log, line);
+      continue;
+    }
     std::istringstream words(line);
     std::string design, output, bits;
     int cycle;
     if (!(words >> design >> cycle >> output >> bits)) continue;  // anything a simulator prints besides
-    log[design][cycle].push_back({output, bits});
+    log.designs[design][cycle].push_back({output, bits});
   }
   return log;
 }
@@ -42,11 +81,13 @@ int compare_logs(const std::string& reference_log, const std::string& log_path, 
   Log log = read_log(log_path);
   int bad = 0;
   for (const std::string& d : designs) {
-    const auto& want = reference[d];
-    const auto& got = log[d];
+    const auto& want = reference.designs[d];
+    const auto& got = log.designs[d];
+    auto trusted = reference.trusted_until.find(d);
     std::string verdict = "ok";
     std::ostringstream detail;
     for (const auto& [cycle, outputs] : want) {
+      if (trusted != reference.trusted_until.end() && cycle > trusted->second) break;
       auto it = got.find(cycle);
       if (it == got.end() || it->second.size() != outputs.size()) {
         verdict = "missing";
