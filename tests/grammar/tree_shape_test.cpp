@@ -136,7 +136,7 @@ TEST(TreeShape, BinaryOperatorPrecedence) {
 TEST(TreeShape, ConditionalExpressionAndLogicalOperators) {
   EXPECT_EQ(wire_action(4, "w = if (a == 1) b else c + 1;"), "(= w (IF (EQ a 1 _) b (+ c 1 _)))");
   EXPECT_EQ(wire_action(1, "w = a && b || !c;"),
-            "(= w (OROP (WOR (ANDOP (WOR a _ _) (WOR b _ _)) _ _) (WOR (NOTOP (WOR c _ _)) _ _)))");
+            "(= w (OROP (WOR (ANDOP (WOR a _ _) (WOR b _ _)) _ _) (WOR (NOTOP (WOR c _ _) _) _ _)))");
   EXPECT_EQ(wire_action(8, "w = 8'b10100101 & 8 # a;"), "(= w (ANDOP '10100101 (SEXT 8 a)))");
 }
 

@@ -86,6 +86,10 @@ verilog_fixture(operators operators operators BENCH operators_tb.v)
 verilog_fixture(simplify simplify simplify BENCH simplify_tb.v)
 verilog_fixture(foldwidth foldwidth foldwidth BENCH foldwidth_tb.v MIXED_WIDTHS)
 
+# Values whose Verilog size must be the compiler's own wherever they stand:
+# a logical not, a net term of value 1, a product; a value elaborated once.
+verilog_fixture(selfsize selfsize selfsize BENCH selfsize_tb.v MIXED_WIDTHS)
+
 # Conditions of two and three bits in if, alt and any: true when any bit is 1.
 verilog_fixture(widecond widecond widecond BENCH widecond_tb.v)
 verilog_fixture(widecond_O0 widecond widecond BENCH widecond_tb.v DEFINES UNDRIVEN_ZERO OPTIONS -O0)

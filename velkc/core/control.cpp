@@ -474,8 +474,7 @@ int lower_return(op_node* stmt, tree_node* guard) {
     report_error(format_text("AA090:return value is not defined for %s", lowering().function->name), near_name{"return"});
     return 1;
   }
-  int width = is_symbol(net) ? as_symbol_entry(net)->width : expr_width(net);
-  value = elaborate_expr(value, guard, make_int_node(width));
+  // The assignment elaborates the value in the net's width.
   return lowered(make_node(OP_ASSIGN, {net, value}), guard);
 }
 

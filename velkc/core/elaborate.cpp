@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/arena.h"
@@ -109,6 +110,85 @@ symbol_entry* temp_net_for_expr(tree_node* expr) {
   temp->definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {const_one, expr})});
   temp->flags |= FLAG_GENERATED;
   return temp;
+}
+
+// ---- Values the Verilog text would size narrower ----
+
+namespace {
+
+// The operands of a node that Verilog sizes in the node's own width: those
+// of + - * & | ^ and ~, and a shift's left operand. 0 for anything else.
+int context_operands(const tree_node* e) {
+  if (!e || e->kind != NODE_OP || as_op(e)->count < 1) return 0;
+  const op_node* n = as_op(e);
+  switch (n->opcode) {
+    case OP_MUL:
+    case OP_ADD:
+    case OP_SUB:
+    case OROP:
+    case ANDOP:
+    case XOROP:
+      return n->count >= 2 && n->operands[1] ? 2 : 1;
+    case NOTOP:
+      return is_logical_not(e) ? 0 : 1;
+    case LSHIFT:
+    case RSHIFT:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// A walk with its own stack, since a chain of guards may be long.
+int64_t verilog_self_width(tree_node* root) {
+  std::vector<std::pair<tree_node*, bool>> work{{root, false}};
+  std::vector<int64_t> widths;
+  while (!work.empty()) {
+    auto [e, expanded] = work.back();
+    work.pop_back();
+    int count = context_operands(e);
+    if (count == 0) {
+      widths.push_back(expr_width(e));
+    } else if (!expanded) {
+      work.emplace_back(e, true);
+      for (int i = 0; i < count; ++i) work.emplace_back(as_op(e)->operands[i], false);
+    } else {
+      int64_t widest = 0;
+      for (int i = 0; i < count; ++i) {
+        widest = std::max(widest, widths.back());
+        widths.pop_back();
+      }
+      widths.push_back(widest);
+    }
+  }
+  return widths.back();
+}
+
+tree_node* in_own_width(tree_node* value, int64_t context) {
+  if (!value || value->kind != NODE_OP) return value;
+  int64_t own = expr_width(value);
+  int64_t verilog = std::max(verilog_self_width(value), context);
+  if (verilog >= own) return value;
+  // Assigned to a net of its width, the value is computed in that width.
+  return temp_net_for_expr(value);
+}
+
+void point_near_text_at(tree_node* value) {
+  if (!opts().velk_input) return;
+  // The rightmost symbol: the last leaf of a walk in operand order.
+  std::vector<tree_node*> work{value};
+  while (!work.empty()) {
+    tree_node* e = work.back();
+    work.pop_back();
+    if (is_symbol(e)) {
+      near_text = as_symbol_entry(e)->name;
+      return;
+    }
+    if (e && e->kind == NODE_OP && !is_shared_leaf(e))
+      for (int i = 0; i < as_op(e)->count; ++i) work.push_back(as_op(e)->operands[i]);
+  }
 }
 
 // ---- subst_variables ----
@@ -434,10 +514,22 @@ tree_node* rewrite_refterm(op_node* node, tree_node* guard) {
   return node;
 }
 
-tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width) {
+// Additions and subtractions inside a concatenation get a net of their own.
+// The part is elaborated already.
+tree_node* concat_part(tree_node* part) {
+  if (!is_opcode(part, OP_ADD) && !is_opcode(part, OP_SUB)) return in_own_width(part);
+  return temp_net_for_expr(part);
+}
+
+tree_node* rewrite_concat(op_node* node);
+
+tree_node* rewrite_replication(op_node* node) {
   tree_node* count = operand(node, 0);
   tree_node* value = operand(node, 1);
-  if (eval_int(count) < 1) report_error_at("AA062:Integer must be greater than 0", node->line);
+  if (eval_int(count) < 1) {
+    report_error_at("AA062:Integer must be greater than 0", node->line);
+    std::exit(error_flag);  // as elaborating the copies would: the statement ends here
+  }
   // A copy per bit of the result is made: refuse a result past the widest
   // value before making any.
   int64_t part = std::max(expr_width(value), 1);
@@ -449,9 +541,12 @@ tree_node* rewrite_replication(op_node* node, tree_node* guard, tree_node* width
     report_work_bound(expression_work_too_large, node->line);
     return node;
   }
+  // The value is elaborated already: the copies are put together as the
+  // parts of a concatenation, not elaborated again.
+  value = concat_part(value);
   tree_node* chain = nullptr;
   for (int32_t built = 0; built < eval_int(count); ++built) chain = make_node(OP_LIST, {chain, value});
-  return elaborate_expr(make_node(CONCAT, {chain}), guard, width);
+  return rewrite_concat(as_op(make_node(CONCAT, {chain})));
 }
 
 tree_node* rewrite_length(op_node* node) {
@@ -490,12 +585,6 @@ tree_node* rewrite_struct(op_node* node, tree_node* guard, tree_node* width) {
   return elaborate_expr(as_symbol_entry(instance)->auxiliary, guard, width);
 }
 
-// Additions and subtractions inside a concatenation get a net of their own.
-tree_node* concat_part(tree_node* part) {
-  if (!is_opcode(part, OP_ADD) && !is_opcode(part, OP_SUB)) return part;
-  near_text = "+ or -";
-  return temp_net_for_expr(elaborate_expr(part, const_one, nullptr));
-}
 
 // The width of a concatenation's parts together; parts without a width of
 // their own count as none.
@@ -576,7 +665,7 @@ tree_node* rewrite_reference(op_node* node, tree_node* guard, tree_node* width) 
     case REFTERM:
       return rewrite_refterm(node, guard);
     case REP:
-      return rewrite_replication(node, guard, width);
+      return rewrite_replication(node);
     case LEN:
       return rewrite_length(node);
     case STRUCT:

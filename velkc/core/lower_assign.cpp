@@ -4,6 +4,7 @@
 // optionally merged, and the compile-time forms (integer and Velk
 // variables, concatenated destinations) rewritten into ordinary terms.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/consteval.h"
@@ -141,7 +142,10 @@ void assign_variable(symbol_entry* variable, tree_node* value, tree_node* guard)
   variable->definition = net;
 }
 
-int lower_wire_assign(op_node* stmt, tree_node* guard) {
+// Set by lower_elaborated_assign for the one assignment it lowers.
+bool value_is_elaborated = false;
+
+int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = false) {
   const int value_index = stmt->count == 3 ? 2 : 1;
   if (stmt->count != 2 && stmt->count != 3) internal_error(stmt, "assignment with an unexpected operand count");
   for (;;) {
@@ -173,7 +177,10 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
     } else if (destination) {
       target_width = width_node(expr_width(destination));
     }
-    value = stmt->operands[value_index] = elaborate_expr(value, guard, target_width);
+    // Elaborated once: the operator rules applied to their own results
+    // would change them (a one-bit sum, whose integer became a one-bit
+    // constant, would turn into an exclusive or).
+    if (!value_elaborated) value = stmt->operands[value_index] = elaborate_expr(value, guard, target_width);
 
     if (stmt->count == 2 && is_opcode(destination, CONCAT)) {
       assign_concat(destination, value, guard, false);
@@ -226,7 +233,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard) {
     }
   }
 
-  value = elaborate_expr(value, guard, width_node(target->width));
+  point_near_text_at(value);  // the messages below name the value
   if (symbol_entry* v = local_symbol(value); v && v->width < 0) v->width = target->width;
   if (expr_width(value) != target->width) report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
 
@@ -455,10 +462,18 @@ int lower_range_assign(op_node* stmt, tree_node* guard) {
 
 }  // namespace
 
+int lower_elaborated_assign(tree_node* assign, tree_node* guard) {
+  value_is_elaborated = true;
+  int result = lower_stmt(assign, guard);
+  value_is_elaborated = false;
+  return result;
+}
+
 int lower_assignment(op_node* stmt, tree_node* guard) {
+  bool value_elaborated = std::exchange(value_is_elaborated, false);
   switch (stmt->opcode) {
     case OP_ASSIGN:
-      return lower_wire_assign(stmt, guard);
+      return lower_wire_assign(stmt, guard, value_elaborated);
     case SETREG:
       return lower_register_assign(stmt, guard);
     case SETREGFLOAT:

@@ -31,8 +31,7 @@ tree_node* not_node(tree_node* a) { return make_node(NOTOP, {a}); }
 void assign_at_line(symbol_entry* net, tree_node* value, int line, tree_node* guard) {
   push_line();
   cur_line = line;
-  tree_node* assign = make_node(OP_ASSIGN, {net, value});
-  lower_stmt(assign, guard);
+  lower_elaborated_assign(make_node(OP_ASSIGN, {net, value}), guard);
   pop_line();
 }
 

@@ -66,8 +66,23 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width);
 tree_node* subst_variables(tree_node* expr);
 void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* guard);
 symbol_entry* temp_net_for_expr(tree_node* expr);
+// Points near_text where elaborating the value would leave it (at its
+// rightmost symbol), for the messages about a value elaborated already.
+void point_near_text_at(tree_node* value);
+// The width Verilog gives a value standing by itself (an operand of a
+// concatenation, comparison or reduction, an index, a shift amount): a
+// product is as wide as its wider factor there, where the compiler counts
+// both factors.
+int64_t verilog_self_width(tree_node* value);
+// The value, or a net that carries it, where the Verilog text standing by
+// itself in at least `context` bits would compute it narrower than its
+// width (a product, which Verilog sizes as its wider factor).
+tree_node* in_own_width(tree_node* value, int64_t context = 0);
 
 // ---- Assignment helpers ----
+// Lowers an assignment (OP_ASSIGN to a net) whose value is elaborated
+// already, such as a condition: it is not elaborated again.
+int lower_elaborated_assign(tree_node* assign, tree_node* guard);
 int guards_overlap(tree_node* a, tree_node* b);
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
 

@@ -3,6 +3,7 @@
 // extensions, constant shifts, ascending ranges, conditional values and
 // negation made explicit, increments turned into register assignments, and
 // the forms VHDL cannot print replaced by nets.
+#include <algorithm>
 #include <string>
 
 #include "core/consteval.h"
@@ -79,10 +80,12 @@ tree_node* rewrite_add(op_node* node, tree_node* width) {
   if (!binary && node->opcode == OP_ADD) return node;
   if (width) {
     int target = as_int(width)->value;
+    // The operands are elaborated already: they are sized, not elaborated
+    // again (the rules would apply to their own results).
     if (target > w(op(node, 0)))
-      node->operands[0] = elaborate_expr(make_node(OP_SIZED, {width, op(node, 0)}), const_one, width);
+      node->operands[0] = resimplify(rewrite_sized(as_op(make_node(OP_SIZED, {width, op(node, 0)}))));
     if (binary && target > w(op(node, 1)))
-      node->operands[1] = elaborate_expr(make_node(OP_SIZED, {width, op(node, 1)}), const_one, width);
+      node->operands[1] = resimplify(rewrite_sized(as_op(make_node(OP_SIZED, {width, op(node, 1)}))));
   }
   if (binary && w(op(node, 0)) == 1 && w(op(node, 1)) == 1) {
     report_warning("AW108:Warning: 1bit add will lost higher bit");
@@ -111,6 +114,12 @@ tree_node* rewrite_add(op_node* node, tree_node* width) {
 }
 
 tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
+  // Verilog sizes the two operands to the wider of them, no more.
+  if (node->count >= 2 && node->operands[0] && node->operands[1]) {
+    int64_t context = std::max(verilog_self_width(node->operands[0]), verilog_self_width(node->operands[1]));
+    node->operands[0] = in_own_width(node->operands[0], context);
+    node->operands[1] = in_own_width(node->operands[1], context);
+  }
   if (!module_target().comparison_nets) return rewrite_logic(node);
   // VHDL has no one-bit value for a comparison: a control net carries the
   // guard where the comparison holds.
@@ -161,6 +170,7 @@ tree_node* rewrite_select(op_node* node) {
     set_single_definition(temp, x, const_one);
     node->operands[0] = x = temp;
   }
+  if (a && !b) node->operands[1] = a = in_own_width(a);  // an index stands by itself
   if (b && a && is_const(a) && is_const(b) && eval_int(a) < eval_int(b)) {
     // An ascending range [i:j]: bit i is the most significant. One flat
     // concatenation of the bits, whose depth does not grow with the range.
@@ -177,11 +187,15 @@ tree_node* rewrite_select(op_node* node) {
   return node;
 }
 
-tree_node* rewrite_shift(op_node* node) {
+tree_node* rewrite_shift(op_node* node, tree_node* width) {
   tree_node* x = op(node, 0);
   tree_node* k = op(node, 1);
   if (!is_const(k)) {
     report_warning("AW109:Warning: SHIFT AMOUNT is not an integer expression");
+    // The amount stands by itself; the high bits of a right shift's operand
+    // come down into the destination's width.
+    if (node->count >= 2) node->operands[1] = in_own_width(k);
+    if (node->opcode == RSHIFT) node->operands[0] = in_own_width(x, width ? as_int(width)->value : 0);
     return node;
   }
   int32_t n = eval_int(k);
@@ -192,6 +206,7 @@ tree_node* rewrite_shift(op_node* node) {
   }
   if (xw < 1) return node;
   if (n >= xw) return zero_bits(xw);
+  x = in_own_width(x);  // a part of the widened operand below
   // A w-bit window of the operand widened with w zeros.
   if (node->opcode == RSHIFT) {
     symbol_entry* widened = temp_net_for_expr(make_node(CONCAT, {zero_bits(xw), x}));
@@ -202,6 +217,7 @@ tree_node* rewrite_shift(op_node* node) {
 }
 
 tree_node* rewrite_reduction(op_node* node, tree_node* guard) {
+  if (node->count >= 1) node->operands[0] = in_own_width(node->operands[0]);
   tree_node* x = op(node, 0);
   int xw = w(x);
   if (module_target().reduction_nets && node->count >= 2) {
@@ -322,7 +338,7 @@ tree_node* rewrite_operator(op_node* node, tree_node* guard, tree_node* width) {
       return rewrite_select(node);
     case RSHIFT:
     case LSHIFT:
-      return rewrite_shift(node);
+      return rewrite_shift(node, width);
     case WOR:
     case WAND:
     case WXOR:

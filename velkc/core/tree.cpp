@@ -278,6 +278,8 @@ tree_node* simplify(op_node* node) {
 
 }  // namespace
 
+bool is_logical_not(const tree_node* n) { return is_opcode(n, NOTOP) && as_op(n)->count == 2; }
+
 symbol_entry* as_symbol(tree_node* n) { return is_symbol(n) ? static_cast<symbol_entry*>(n) : nullptr; }
 
 tree_node* operand(const tree_node* n, int i) {

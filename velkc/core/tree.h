@@ -76,6 +76,10 @@ symbol_entry* as_symbol(tree_node* n);
 inline bool is_opcode(const tree_node* n, int opcode) {
   return n && n->kind == NODE_OP && as_op(n)->opcode == opcode;
 }
+// A logical not (!x): a NOTOP with a second, empty operand. It is one bit
+// wide in any context, where ~ of a one-bit value is widened before it
+// inverts.
+bool is_logical_not(const tree_node* n);
 // Operand i of an operator node (no range check beyond a debug assertion).
 tree_node* operand(const tree_node* n, int i);
 

@@ -839,7 +839,7 @@ unary_expr
   : NOTOP unary_expr                              { $$ = V(op(NOTOP, {N($2)})); }
   | '-' unary_expr                                { $$ = V(op(OP_SUB, {N($2)})); }
   | VTIME                                         { $$ = V(op(VTIME, {})); }
-  | LNOTOP unary_expr                             { $$ = V(op(NOTOP, {op(WOR, {N($2), nullptr, nullptr})})); }
+  | LNOTOP unary_expr                             { $$ = V(op(NOTOP, {op(WOR, {N($2), nullptr, nullptr}), nullptr})); }
   | WOR unary_expr                                { $$ = V(op(WOR, {N($2), nullptr})); }
   | WXOR unary_expr                               { $$ = V(op(WXOR, {N($2), nullptr})); }
   | WAND unary_expr                               { $$ = V(op(WAND, {N($2), nullptr})); }

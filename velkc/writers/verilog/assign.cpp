@@ -35,6 +35,11 @@ int literal_width(tree_node* e) {
   return w < 1 ? 1 : w;
 }
 
+// Whether a term whose value is the one-bit 1 prints as its guard: only for
+// a one-bit net. Verilog widens a guard such as ~g to a wider net before it
+// inverts, where the value is 1 zero-extended.
+bool guard_is_value(const symbol_entry* s, tree_node* value) { return s->width == 1 && equals(value, const_one); }
+
 const char* module_name(const writer_context& w) { return w.module->module->name; }
 
 // The "assert" line of each term inside a collision report.
@@ -131,7 +136,7 @@ void write_verilog_control_assign(writer_context& w, symbol_entry* s) {
     print_verilog_xref_node(w, term);
     tree_node* g = guard_of(term);
     tree_node* v = value_of(term);
-    if (equals(v, const_one)) {
+    if (guard_is_value(s, v)) {
       expr(w, g);
     } else if (equals(g, const_one)) {
       expr(w, v);
@@ -199,7 +204,7 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
     first = false;
     tree_node* gd = guard_of(term);
     tree_node* v = value_of(term);
-    if (!generated && guarded == 0 && equals(v, const_one)) {
+    if (!generated && guarded == 0 && guard_is_value(s, v)) {
       expr(w, gd);
     } else if (equals(gd, const_one)) {
       expr(w, v);

@@ -175,7 +175,8 @@ bool print_operator(writer_context& w, tree_node* e) {
   switch (op->opcode) {
     case NOTOP:
       if (!x) break;
-      emit_text(w, "~");
+      // ! stays one bit where Verilog widens the operand of ~ first.
+      emit_text(w, is_logical_not(e) ? "!" : "~");
       print_node(w, x);
       return true;
     case WOR:
