@@ -12,6 +12,7 @@
 #include "core/symbols.h"
 #include "core/tokens.h"
 #include "core/tree.h"
+#include "core/widths.h"
 
 namespace {
 
@@ -26,31 +27,37 @@ tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 // A binary operator the Verilog writer prints: both operands present.
 bool printed_binary(const tree_node* e) { return as_op(e)->count >= 2 && arg(e, 0) && arg(e, 1); }
 
-// The operands whose sizes the node's size is made of.
+bool bitwise_operator(int opcode) { return opcode == OROP || opcode == ANDOP || opcode == XOROP; }
+
+// A leaf is sized afresh on every question; operator nodes are kept.
+bool is_leaf(tree_node* e) { return e->kind != NODE_OP || is_const(e); }
+
+// The operands whose sizes an operator node's size is made of.
 std::vector<tree_node*> sized_operands(const tree_node* e) {
-  if (e->kind != NODE_OP || is_const(const_cast<tree_node*>(e))) return {};
+  std::vector<tree_node*> operands;
+  auto add = [&operands](tree_node* o) {
+    if (o) operands.push_back(o);
+  };
   int opcode = as_op(e)->opcode;
-  if (verilog_context_operator(opcode)) return printed_binary(e) ? std::vector<tree_node*>{arg(e, 0), arg(e, 1)} : std::vector<tree_node*>{};
+  if (verilog_context_operator(opcode)) {
+    add(arg(e, 0));
+    add(arg(e, 1));
+    return operands;
+  }
   switch (opcode) {
     case NOTOP: case RSHIFT: case LSHIFT: case PP: case MM:
-      return arg(e, 0) ? std::vector<tree_node*>{arg(e, 0)} : std::vector<tree_node*>{};
+      add(arg(e, 0));
+      break;
     case SEXT:
-      return arg(e, 1) ? std::vector<tree_node*>{arg(e, 1)} : std::vector<tree_node*>{};
+      add(arg(e, 1));
+      break;
     case CONCAT:
-      return concatenation_parts(e);
+      operands = concatenation_parts(e);
+      break;
     default:
-      return {};
+      break;
   }
-}
-
-int select_width(const tree_node* e) {
-  tree_node* m = arg(e, 1);
-  tree_node* l = arg(e, 2);
-  if (!l) return 1;
-  if (!is_const(m) || !is_const(l)) return 0;
-  long long msb = eval_int(m);
-  long long lsb = eval_int(l);
-  return static_cast<int>(msb >= lsb ? msb - lsb + 1 : lsb - msb + 1);
+  return operands;
 }
 
 }  // namespace
@@ -79,8 +86,92 @@ std::vector<tree_node*> concatenation_parts(const tree_node* e) {
   return parts;
 }
 
+verilog_size verilog_sizer::leaf(tree_node* e) const {
+  if (is_const(e)) return {integer_width, true, eval_int(e) >= 0};
+  if (e->kind == NODE_BITS) return {as_bits(e)->count, false, true};
+  if (!is_symbol(e)) return {};
+  const symbol_entry* s = as_symbol_entry(e);
+  bool parameter = s->sym_class == SYM_PARAM_INT || (s->sym_class == SYM_CONSTANT && !rules_.constants_in_own_width);
+  if (parameter) return {integer_width, true, true};
+  return {s->width, false, true};
+}
+
+verilog_size verilog_sizer::known(tree_node* e) const {
+  if (!e) return {};
+  if (is_leaf(e)) return leaf(e);
+  return known_.at(e);
+}
+
+// The size of an operator node whose operands are sized.
+verilog_size verilog_sizer::own(tree_node* e) const {
+  int opcode = as_op(e)->opcode;
+  tree_node* x = arg(e, 0);
+  tree_node* y = arg(e, 1);
+  bool unprinted = rules_.size_unprinted_forms;
+  if (verilog_context_operator(opcode)) {
+    bool printed = printed_binary(e);
+    if (!printed && !unprinted) return {};
+    verilog_size a = known(x);
+    verilog_size b = known(y);
+    bool bitwise = bitwise_operator(opcode);
+    if (printed)
+      return {std::max(a.width, b.width), a.is_signed && b.is_signed, bitwise && a.invariant && b.invariant};
+    // A unary operator: zeros in front stay zeros under a plus only.
+    if (!y) return bitwise ? a : verilog_size{a.width, false, opcode == OP_ADD && a.invariant};
+    return {std::max(a.width, b.width), false, bitwise && a.invariant && b.invariant};
+  }
+  switch (opcode) {
+    case NOTOP: case LSHIFT: {
+      verilog_size a = known(x);
+      return {a.width, a.is_signed, false};
+    }
+    case RSHIFT:
+      return known(x);  // zeros shift in from the top either way
+    case PP: case MM: {
+      verilog_size a = known(x);
+      return {a.width, a.is_signed, true};
+    }
+    case EQ: case NE: case LE: case LT: case GE: case GT: case WOR: case WAND: case WXOR:
+      return {1, false, true};
+    case OP_SELECT: {
+      tree_node* z = arg(e, 2);
+      if ((!x || !y) && !unprinted) return {};
+      if (!z) return {1, false, true};
+      if (is_const(y) && is_const(z)) {
+        long long msb = eval_int(y);
+        long long lsb = eval_int(z);
+        return {static_cast<int>(msb >= lsb ? msb - lsb + 1 : lsb - msb + 1), false, true};
+      }
+      return {unprinted ? expr_width(e) : 0, false, true};
+    }
+    case REFMEM:
+      if (is_symbol(x)) return {as_symbol_entry(x)->width, false, true};
+      return {unprinted ? expr_width(e) : 0, false, true};
+    case CONCAT: {
+      int sum = 0;
+      for (tree_node* part : concatenation_parts(e)) sum += known(part).width;
+      return {sum, false, true};
+    }
+    case SEXT: {
+      int own_width = known(y).width;
+      int count = x && is_const(x) ? eval_int(x) : 0;
+      return {std::max(own_width, count), false, true};
+    }
+    case REFTASK:
+      if (symbol_entry* net = task_register_of(e)) return {net->width, false, true};
+      return {unprinted ? 1 : 0, false, true};
+    case VTIME:
+      return {time_width, false, true};
+    case RANDOM:
+      return {integer_width, true, true};
+    default:
+      return {unprinted ? expr_width(e) : 0, false, true};
+  }
+}
+
 verilog_size verilog_sizer::of(tree_node* root) {
   if (!root) return {};
+  if (is_leaf(root)) return leaf(root);
   // Post-order without recursion: operator chains may be thousands deep.
   std::vector<tree_node*> work{root};
   while (!work.empty()) {
@@ -89,75 +180,15 @@ verilog_size verilog_sizer::of(tree_node* root) {
       work.pop_back();
       continue;
     }
-    std::vector<tree_node*> operands = sized_operands(e);
     bool ready = true;
-    for (tree_node* o : operands)
-      if (!known_.count(o)) {
+    for (tree_node* o : sized_operands(e))
+      if (!is_leaf(o) && !known_.count(o)) {
         work.push_back(o);
         ready = false;
       }
     if (!ready) continue;
     work.pop_back();
-    verilog_size size;
-    if (is_const(e)) {
-      size = {integer_width, true};
-    } else if (e->kind == NODE_BITS) {
-      size = {as_bits(e)->count, false};
-    } else if (is_symbol(e)) {
-      const symbol_entry* s = as_symbol_entry(e);
-      if (s->sym_class == SYM_CONSTANT)
-        size = {integer_width, true};
-      else
-        size = {s->width, false};
-    } else if (e->kind == NODE_OP) {
-      int opcode = as_op(e)->opcode;
-      if (verilog_context_operator(opcode)) {
-        if (operands.size() == 2) {
-          verilog_size x = known_[operands[0]];
-          verilog_size y = known_[operands[1]];
-          size = {std::max(x.width, y.width), x.is_signed && y.is_signed};
-        }
-      } else {
-        switch (opcode) {
-          case NOTOP: case RSHIFT: case LSHIFT: case PP: case MM:
-            if (!operands.empty()) size = known_[operands[0]];
-            break;
-          case EQ: case NE: case LE: case LT: case GE: case GT: case WOR: case WAND: case WXOR:
-            size = {1, false};
-            break;
-          case OP_SELECT:
-            size = {arg(e, 0) && arg(e, 1) ? select_width(e) : 0, false};
-            break;
-          case REFMEM:
-            size = {arg(e, 0) && is_symbol(arg(e, 0)) ? as_symbol_entry(arg(e, 0))->width : 0, false};
-            break;
-          case CONCAT: {
-            int sum = 0;
-            for (tree_node* part : operands) sum += known_[part].width;
-            size = {sum, false};
-            break;
-          }
-          case SEXT: {
-            int own = operands.empty() ? 0 : known_[operands[0]].width;
-            int count = arg(e, 0) && is_const(arg(e, 0)) ? eval_int(arg(e, 0)) : 0;
-            size = {std::max(own, count), false};
-            break;
-          }
-          case REFTASK:
-            if (symbol_entry* net = task_register_of(e)) size = {net->width, false};
-            break;
-          case VTIME:
-            size = {time_width, false};
-            break;
-          case RANDOM:
-            size = {integer_width, true};
-            break;
-          default:
-            break;
-        }
-      }
-    }
-    known_[e] = size;
+    known_[e] = own(e);
   }
-  return known_[root];
+  return known_.at(root);
 }

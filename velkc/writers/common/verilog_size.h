@@ -23,15 +23,40 @@ struct tree_node;
 struct verilog_size {
   int width = 0;  // 0 for a tree the Verilog writer prints no value for
   bool is_signed = false;
+  // Computed in more bits than its own, the value is its own with zeros in
+  // front: a leaf, a concatenation, a select, a comparison ...; not a sum,
+  // whose carry, nor a negation, whose upper bits, would show, nor a
+  // negative integer.
+  bool invariant = true;
+};
+
+// Where a writer's text reads a tree otherwise than the Verilog text does.
+struct verilog_size_rules {
+  // The writer declares each state code and literal net (a constant net) as
+  // a constant of the net's own width rather than as a 32-bit integer; the
+  // values agree, as every code fits its register.
+  bool constants_in_own_width = false;
+  // The writer prints trees the Verilog writer has no text for (a unary
+  // plus, a select with bounds that are not constants, an operator of the
+  // source): they take their operand's length or the core's width rather
+  // than 0.
+  bool size_unprinted_forms = false;
 };
 
 // Sizes are kept per node: trees share operands, and a writer asks again
 // for the operands of every self-determined part it prints.
 class verilog_sizer {
  public:
+  verilog_sizer() = default;
+  explicit verilog_sizer(verilog_size_rules rules) : rules_(rules) {}
   verilog_size of(tree_node* e);
 
  private:
+  verilog_size leaf(tree_node* e) const;
+  verilog_size known(tree_node* e) const;
+  verilog_size own(tree_node* e) const;
+
+  verilog_size_rules rules_ = {};
   std::unordered_map<const tree_node*, verilog_size> known_;
 };
 

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/consteval.h"
@@ -34,12 +33,11 @@
 #include "core/widths.h"
 #include "writers/common/emit.h"
 #include "writers/common/header.h"
+#include "writers/common/verilog_size.h"
 #include "writers/vhdl/names.h"
 
 namespace {
 
-// Verilog counts an unsized integer as 32 bits.
-constexpr int verilog_integer_bits = 32;
 // The libraries count shift amounts and indices in integers (to_integer,
 // and SHL's 2**i): an amount wider than this many bits is cut to them, with
 // every larger value saturated to all ones, which shifts everything out.
@@ -74,16 +72,6 @@ bool ieee() { return opts().opt_ieee != 0; }
 
 bool is_comparison(const tree_node* e) { return comparison_op(const_cast<tree_node*>(e)) != 0; }
 
-// The elements of a CONCAT of one operand (a list chain).
-std::vector<tree_node*> concat_parts(tree_node* chain) {
-  std::vector<tree_node*> parts;
-  for (tree_node* cell = chain; cell; cell = is_opcode(cell, OP_LIST) ? arg(cell, 0) : nullptr) {
-    tree_node* element = is_opcode(cell, OP_LIST) ? arg(cell, 1) : cell;
-    if (element) parts.push_back(element);
-  }
-  return parts;
-}
-
 // Whether a value is a constant with an x or z digit, or a constant net of
 // one: Verilog's equality of such a value is x where no known bit differs.
 bool holds_unknown_digit(tree_node* e) {
@@ -101,173 +89,10 @@ bool holds_unknown_digit(tree_node* e) {
 
 // ---- Widths as the Verilog text gives them ----
 
-// Per node: the Verilog length, and whether the node is extension-invariant:
-// computed in more bits than its own it gives its own value with zeros in
-// front (a leaf, a concatenation, a select, a comparison ...; not a sum,
-// whose carry, nor a negation, whose upper bits, would show).
-struct verilog_size {
-  int length = 0;
-  bool invariant = true;
-};
-
-class verilog_sizes {
- public:
-  verilog_size of(tree_node* e) {
-    if (!e) return {};
-    if (e->kind != NODE_OP || int_const(e)) return leaf(e);
-    auto found = sizes_.find(e);
-    if (found != sizes_.end()) return found->second;
-    // Post-order without recursion: guards are OR chains of any length.
-    std::vector<tree_node*> stack{e};
-    while (!stack.empty()) {
-      tree_node* n = stack.back();
-      if (sizes_.count(n)) {
-        stack.pop_back();
-        continue;
-      }
-      bool ready = true;
-      for_sized_operands(n, [&](tree_node* o) {
-        if (o && o->kind == NODE_OP && !int_const(o) && !sizes_.count(o)) {
-          stack.push_back(o);
-          ready = false;
-        }
-      });
-      if (!ready) continue;
-      verilog_size size = own(n);
-      sizes_[n] = size;
-      stack.pop_back();
-    }
-    return sizes_[e];
-  }
-  int length(tree_node* e) { return of(e).length; }
-  bool invariant(tree_node* e) { return of(e).invariant; }
-
- private:
-  static verilog_size leaf(tree_node* e) {
-    if (int_const(e)) return {verilog_integer_bits, eval_int(e) >= 0};
-    switch (e->kind) {
-      case NODE_BITS:
-        return {as_bits(e)->count, true};
-      case NODE_LOCAL_SYMBOL:
-      case NODE_TOPLEVEL_SYMBOL: {
-        const symbol_entry* s = as_symbol_entry(e);
-        if (s->sym_class == SYM_PARAM_INT) return {verilog_integer_bits, true};
-        return {s->width, true};
-      }
-      default:
-        return {0, true};
-    }
-  }
-
-  // The operands whose sizes a node's own size is made of.
-  template <typename F>
-  static void for_sized_operands(tree_node* n, F visit) {
-    const op_node* op = as_op(n);
-    switch (op->opcode) {
-      case OROP:
-      case ANDOP:
-      case XOROP:
-      case OP_ADD:
-      case OP_SUB:
-      case OP_MUL:
-        visit(arg(n, 0));
-        visit(arg(n, 1));
-        return;
-      case NOTOP:
-      case LSHIFT:
-      case RSHIFT:
-      case PP:
-      case MM:
-        visit(arg(n, 0));
-        return;
-      case SEXT:
-        visit(arg(n, 1));
-        return;
-      case CONCAT:
-        if (op->count == 2) {
-          visit(arg(n, 0));
-          visit(arg(n, 1));
-        } else if (op->count == 1) {
-          for (tree_node* part : concat_parts(arg(n, 0))) visit(part);
-        }
-        return;
-      default:
-        return;
-    }
-  }
-
-  verilog_size own(tree_node* n) {
-    const op_node* op = as_op(n);
-    tree_node* x = arg(n, 0);
-    tree_node* y = arg(n, 1);
-    if (is_comparison(n)) return {1, true};
-    switch (op->opcode) {
-      case OROP:
-      case ANDOP:
-      case XOROP: {
-        // Bitwise: zeros in front of both operands stay zeros.
-        verilog_size a = of(x);
-        if (!y) return a;
-        verilog_size b = of(y);
-        return {a.length > b.length ? a.length : b.length, a.invariant && b.invariant};
-      }
-      case OP_ADD:
-      case OP_SUB:
-      case OP_MUL: {
-        verilog_size a = of(x);
-        if (!y) return {a.length, op->opcode == OP_ADD && a.invariant};
-        int b = length(y);
-        return {a.length > b ? a.length : b, false};
-      }
-      case NOTOP:
-      case LSHIFT:
-        return {length(x), false};
-      case RSHIFT:
-        return of(x);  // zeros shift in from the top either way
-      case PP:
-      case MM:
-        return {length(x), true};
-      case WOR:
-      case WAND:
-      case WXOR:
-        return {1, true};
-      case CONCAT: {
-        int total = 0;
-        for_sized_operands(n, [&](tree_node* part) { total += length(part); });
-        return {total, true};
-      }
-      case OP_SELECT: {
-        tree_node* z = arg(n, 2);
-        if (!z) return {1, true};
-        if (int_const(y) && int_const(z)) {
-          int64_t m = eval_int(y);
-          int64_t l = eval_int(z);
-          return {static_cast<int>((m >= l ? m - l : l - m) + 1), true};
-        }
-        return {expr_width(n), true};
-      }
-      case REFMEM:
-        return {is_symbol(x) ? as_symbol_entry(x)->width : expr_width(n), true};
-      case SEXT: {
-        int w = length(y);
-        int n_bits = int_const(x) ? eval_int(x) : 0;
-        return {n_bits > w ? n_bits : w, true};
-      }
-      case REFTASK: {
-        symbol_entry* net = task_register_of(n);
-        return {net ? net->width : 1, true};
-      }
-      case VTIME:
-        return {64, true};
-      case RANDOM:
-        return {32, true};
-      default:
-        return {expr_width(n), true};
-    }
-  }
-
-  std::unordered_map<const tree_node*, verilog_size> sizes_;
-};
+// The VHDL text declares the state codes and literal nets as constants of
+// their own width, and prints a unary plus and selects the Verilog writer
+// has no text for.
+verilog_sizer vhdl_sizer() { return verilog_sizer({.constants_in_own_width = true, .size_unprinted_forms = true}); }
 
 // ---- Literal texts ----
 
@@ -308,7 +133,6 @@ class sized_printer {
  public:
   explicit sized_printer(writer_context& w) : w_(w) {}
 
-  verilog_sizes& sizes() { return sizes_; }
 
   // Prints e as a value of exactly `width` bits: a std_logic for one bit,
   // else a vector of the dialect.
@@ -338,7 +162,7 @@ class sized_printer {
 
   // The width e is printed in by itself.
   int natural_width(tree_node* e) {
-    int length = sizes_.length(e);
+    int length = sizes_.of(e).width;
     return length < 1 ? 1 : length;
   }
 
@@ -354,7 +178,7 @@ class sized_printer {
     if (width < length) return true;  // a slice, or numeric_std's resize
     // Zeros in front of a value are a concatenation, which could also be an
     // array of two vectors (the type of a memory).
-    if (width > length && sizes_.invariant(e)) return false;
+    if (width > length && sizes_.of(e).invariant) return false;
     return names_type(e) || is_comparison(e) || is_opcode(e, LSHIFT) || is_opcode(e, RSHIFT);
   }
   static bool names_type(tree_node* e) {
@@ -443,7 +267,7 @@ class sized_printer {
   void print_leaf_symbol(tree_node* e);
 
   writer_context& w_;
-  verilog_sizes sizes_;
+  verilog_sizer sizes_ = vhdl_sizer();
 };
 
 sized_printer::step sized_printer::open(tree_node* e, int width, closers& rest) {
@@ -474,7 +298,7 @@ sized_printer::step sized_printer::open(tree_node* e, int width, closers& rest) 
     open_truncation(width, rest);
     return {e, length};
   }
-  if (width > length && sizes_.invariant(e)) {
+  if (width > length && sizes_.of(e).invariant) {
     open_extension(width - length, rest);
     return {e, length};
   }
@@ -511,7 +335,7 @@ int sized_printer::comparison_width(tree_node* x, tree_node* y) {
   int x_length = natural_width(x);
   int y_length = natural_width(y);
   auto fits = [this](tree_node* k, tree_node* other, int other_length) {
-    if (!int_const(k) || !sizes_.invariant(other)) return false;
+    if (!int_const(k) || !sizes_.of(other).invariant) return false;
     int64_t v = eval_int(k);
     return v >= 0 && (other_length >= widest_vhdl_amount || v < (int64_t{1} << other_length));
   };
@@ -524,7 +348,7 @@ int sized_printer::comparison_width(tree_node* x, tree_node* y) {
 // its value in the product's width (a one-bit factor widened to two, since
 // "*" takes vectors), else the product's.
 int sized_printer::factor_width(tree_node* f, int width) {
-  if (!sizes_.invariant(f)) return width;
+  if (!sizes_.of(f).invariant) return width;
   int own = int_const(f) ? int_bit_length(eval_int(f)) : natural_width(f);
   return own < 2 ? 2 : own;
 }
@@ -618,7 +442,7 @@ sized_printer::step sized_printer::open_operator(tree_node* e, int width, closer
       if ((op->opcode == OP_ADD || op->opcode == OP_SUB) && width > 1) {
         auto own = [this, width](tree_node* o) {
           int length = natural_width(o);
-          return !int_const(o) && sizes_.invariant(o) && length > 1 && length < width ? length : width;
+          return !int_const(o) && sizes_.of(o).invariant && length > 1 && length < width ? length : width;
         };
         y_width = own(y);
         if (y_width == width) x_width = own(x);
@@ -726,7 +550,7 @@ void sized_printer::print_matching(bool equal, tree_node* x, tree_node* y, int s
 }
 
 void sized_printer::print_concatenation(tree_node* e) {
-  std::vector<tree_node*> parts = concat_parts(arg(e, 0));
+  std::vector<tree_node*> parts = concatenation_parts(e);
   for (tree_node* p : parts)
     if (int_const(p)) refuse(e, "HC001:Concatinate operator(||) cannot handle Integer value");
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -742,7 +566,7 @@ void sized_printer::print_value(tree_node* value, int width, int context) {
   int computed = natural_width(value);
   if (context > computed) computed = context;
   if (width > computed) computed = width;
-  if (computed == width || sizes_.invariant(value)) {
+  if (computed == width || sizes_.of(value).invariant) {
     print(value, width);
     return;
   }
@@ -1037,10 +861,7 @@ void print_vhdl_expr(writer_context& w, tree_node* expr, tree_node* guard) {
   p.print_natural(expr);
 }
 
-int verilog_length(tree_node* expr) {
-  verilog_sizes sizes;
-  return sizes.length(expr);
-}
+int verilog_length(tree_node* expr) { return vhdl_sizer().of(expr).width; }
 
 void print_vhdl_value(writer_context& w, tree_node* value, int width, int context) {
   if (!value) return;
