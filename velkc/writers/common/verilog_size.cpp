@@ -44,6 +44,8 @@ std::vector<tree_node*> sized_operands(const tree_node* e) {
     add(arg(e, 1));
     return operands;
   }
+  // A logical not is one bit, its operand self-determined.
+  if (is_logical_not(e)) return operands;
   switch (opcode) {
     case NOTOP: case RSHIFT: case LSHIFT: case PP: case MM:
       add(arg(e, 0));
@@ -120,6 +122,7 @@ verilog_size verilog_sizer::own(tree_node* e) const {
     if (!y) return bitwise ? a : verilog_size{a.width, false, opcode == OP_ADD && a.invariant};
     return {std::max(a.width, b.width), false, bitwise && a.invariant && b.invariant};
   }
+  if (is_logical_not(e)) return {1, false, true};
   switch (opcode) {
     case NOTOP: case LSHIFT: {
       verilog_size a = known(x);

@@ -314,6 +314,11 @@ void print_sign_extension(sc_writer& c, tree_node* e, int width) {
 }
 
 void print_not(sc_writer& c, tree_node* e, int width, bool is_signed) {
+  if (is_logical_not(e) && width > 1) {
+    // One bit in Verilog whatever its context: computed alone, then widened.
+    widened(c, 1, width, [&] { print_not(c, e, 1, false); });
+    return;
+  }
   emit_text(c.w, "(");
   print_cast(c, width, true);
   emit_text(c.w, width == 1 ? "(!" : "(~");
