@@ -13,7 +13,9 @@ work="$1"; outputs="$2"; id="$3"; shift 3
 names=("$@")
 dir="$work/batches/$id"
 mkdir -p "$dir"
-for lang in verilog verilog_sync vhdl ieee vasy systemc; do mkdir -p "$work/sim/$lang"; done
+for lang in verilog verilog_x0 verilog_x1 verilog_sync verilog_sync_x0 verilog_sync_x1 vhdl ieee vasy systemc; do
+  mkdir -p "$work/sim/$lang"
+done
 
 verdict() {  # LANG NAME VERDICT [DETAIL_FILE]
   echo "$3" > "$work/sim/$1/$2.verdict"
@@ -193,18 +195,22 @@ compare() {  # LANG REF
   local todo=()
   for n in "${current[@]}"; do [ -f "$work/sim/$lang/$n.verdict" ] || todo+=("$n"); done
   [ ${#todo[@]} -gt 0 ] || return
-  "$DIFFTEST" compare --lang "$lang" --ref "$dir/$ref.log" --log "$dir/$lang.log" "${todo[@]}" > "$dir/$lang.compare"
+  local alts="" alt
+  for alt in "$dir/${ref}_x0.log" "$dir/${ref}_x1.log"; do [ -f "$alt" ] && alts="$alts,$alt"; done
+  "$DIFFTEST" compare --lang "$lang" --ref "$dir/$ref.log" --alts "${alts#,}" --log "$dir/$lang.log" "${todo[@]}" > "$dir/$lang.compare"
   awk -v dir="$work/sim/$lang" '
     /^RESULT / { name = $2; file = dir "/" name; v = $4; for (i = 5; i <= NF; i++) v = v " " $i; print v > (file ".verdict"); close(file ".verdict"); next }
     { print > (file ".detail") }' "$dir/$lang.compare"
 }
 
 run_verilog verilog
+run_verilog verilog_x0
+run_verilog verilog_x1
 IFS=, read -r -a compared <<< "$outputs"
 for lang in "${compared[@]}"; do
   case "$lang" in
     vhdl|ieee) run_vhdl "$lang" ;;
-    vasy) run_verilog verilog_sync; run_vhdl vasy ;;
+    vasy) run_verilog verilog_sync; run_verilog verilog_sync_x0; run_verilog verilog_sync_x1; run_vhdl vasy ;;
     systemc) run_systemc ;;
   esac
 done

@@ -73,11 +73,28 @@ bool same(const std::string& reference, const std::string& value) {
   return true;
 }
 
+// True where an alternative reference (the design with its x and z digits
+// read as 0, or as 1) gives another value than the reference: the value
+// depends on what the design left undetermined.
+bool undetermined_by_design(const std::vector<Log>& alternatives, const std::string& design, int cycle, size_t index,
+                            const std::string& value) {
+  for (const Log& alt : alternatives) {
+    auto d = alt.designs.find(design);
+    if (d == alt.designs.end()) continue;  // no x or z digit, or its text was not run
+    auto c = d->second.find(cycle);
+    if (c == d->second.end() || index >= c->second.size() || c->second[index].second != value) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-int compare_logs(const std::string& reference_log, const std::string& log_path, const std::string& language,
-                 const std::vector<std::string>& designs, std::ostream& out) {
+int compare_logs(const std::string& reference_log, const std::vector<std::string>& alternative_logs,
+                 const std::string& log_path, const std::string& language, const std::vector<std::string>& designs,
+                 std::ostream& out) {
   Log reference = read_log(reference_log);
+  std::vector<Log> alternatives;
+  for (const std::string& path : alternative_logs) alternatives.push_back(read_log(path));
   Log log = read_log(log_path);
   int bad = 0;
   for (const std::string& d : designs) {
@@ -95,17 +112,22 @@ int compare_logs(const std::string& reference_log, const std::string& log_path, 
                << outputs.size() << " outputs printed\n";
         break;
       }
+      std::vector<bool> free(outputs.size());
       bool differs = false;
-      for (size_t i = 0; i < outputs.size(); ++i)
-        if (outputs[i].first != it->second[i].first || !same(outputs[i].second, it->second[i].second)) differs = true;
+      for (size_t i = 0; i < outputs.size(); ++i) {
+        free[i] = undetermined_by_design(alternatives, d, cycle, i, outputs[i].second);
+        if (outputs[i].first != it->second[i].first) differs = true;
+        if (!free[i] && !same(outputs[i].second, it->second[i].second)) differs = true;
+      }
       if (!differs) continue;
       verdict = "differs";
       std::string first;
       for (size_t i = 0; i < outputs.size(); ++i) {
-        bool bad_here = !same(outputs[i].second, it->second[i].second);
+        bool bad_here = !free[i] && !same(outputs[i].second, it->second[i].second);
         if (bad_here && first.empty()) first = outputs[i].first;
         detail << "  cycle " << cycle << " " << outputs[i].first << ": verilog " << outputs[i].second << "  "
-               << language << " " << it->second[i].second << (bad_here ? "   <- differs" : "") << "\n";
+               << language << " " << it->second[i].second
+               << (bad_here ? "   <- differs" : free[i] ? "   (x-dependent)" : "") << "\n";
       }
       verdict += " cycle " + std::to_string(cycle) + " output " + first;
       break;

@@ -9,14 +9,34 @@
 #   velkc-refused      any other refusal (the messages are the detail)
 #   velkc-crash        a status other than 0 and 1, a sanitizer report or an
 #                      internal error
+#   same               (verilog_x0 and the like) the design holds no x or z
+#                      digit: its alternative is the design itself
 # Usage: compile.sh WORK LANGUAGE NAME   (VELKC from the environment)
+# LANGUAGE verilog_x0, verilog_x1, verilog_sync_x0, verilog_sync_x1: the
+# Verilog text of the design with the x and z digits of its constants read
+# as 0 (or 1), the alternatives that tell which values the design leaves
+# undetermined.
+# Under -sync_res and -vasy, registers hold no value until the first clock
+# edge has reset them, and what a design does at that edge (a memory write
+# under a register's guard) is undetermined; each language resolves it in
+# its own way (Verilog's x skips the write, VHDL's 'U' compares unequal).
+# So in these texts every register (in VHDL every signal) starts at 0: an initial value
+# added to its declaration, the one change the test makes to a text.
 set -u
 work="$1"; lang="$2"; name="$3"
 src="$work/src/$name.velk"
 out="$work/out/$lang/$name"
 case "$lang" in
-  verilog) options=(); text="$out.v" ;;
-  verilog_sync) options=(-sync_res); text="$out.v" ;;
+  *_x0|*_x1)
+    digit="${lang##*_x}"
+    # Every binary constant's x and z digits (the generator writes them in no other form).
+    sed -E ":a; s/([0-9]+ *'[bB][01_]*)[xXzZ?]/\1$digit/; ta" "$src" > "$out.velk"
+    if cmp -s "$src" "$out.velk"; then echo same > "$out.verdict"; exit 0; fi
+    src="$out.velk" ;;
+esac
+case "$lang" in
+  verilog|verilog_x[01]) options=(); text="$out.v" ;;
+  verilog_sync|verilog_sync_x[01]) options=(-sync_res); text="$out.v" ;;
   vhdl|ieee|vasy) options=("-$lang"); text="$out.vhdl" ;;
   systemc)
     biglen="$(sed -n 's|^// difftest: sc_biglen \([0-9]*\)$|\1|p' "$src")"
@@ -47,6 +67,17 @@ else
   done
   [ -n "$codes" ] || accepted=0
   if [ $accepted -eq 1 ]; then verdict="accepted:$(echo $codes | tr ' ' ',')"; else verdict="velkc-refused"; fi
+fi
+if [ "$verdict" = ok ]; then
+  case "$lang" in
+    verilog_sync*)
+      # A register's declaration (not a memory's): reg [W:0] NAME;
+      sed -i -E "s/^( *reg( \[[0-9]+:[0-9]+\])? [A-Za-z_][A-Za-z0-9_]*);$/\1 = 0;/" "$text" ;;
+    vasy)
+      # signal NAME: std_logic_vector(H downto L);  signal NAME: std_logic;
+      sed -i -E -e "s/^( *signal [A-Za-z][A-Za-z0-9_]*: *std_logic_vector\([0-9]+ downto [0-9]+\));$/\1 := (others => '0');/" \
+                -e "s/^( *signal [A-Za-z][A-Za-z0-9_]*: *std_logic);$/\1 := '0';/" "$text" ;;
+  esac
 fi
 echo "$verdict" > "$out.verdict"
 # What tells this refusal from others of its class (the minimiser keeps it).

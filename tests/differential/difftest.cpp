@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,7 +102,11 @@ int bench(const Args& a) {
 }
 
 int compare(const Args& a) {
-  compare_logs(a.get("ref"), a.get("log"), a.get("lang"), a.rest, std::cout);
+  std::vector<std::string> alternatives;
+  std::istringstream list(a.get("alts", ","));
+  for (std::string path; std::getline(list, path, ',');)
+    if (!path.empty()) alternatives.push_back(path);
+  compare_logs(a.get("ref"), alternatives, a.get("log"), a.get("lang"), a.rest, std::cout);
   return 0;
 }
 

@@ -54,12 +54,14 @@ for design in "$@"; do names+=("$(basename "$design" .velk)"); done
 
 # The velkc runs: the Verilog text (the reference), the Verilog text under
 # -sync_res (the reference of -vasy) and each output compared.
+# Each reference has two alternatives (x and z digits read as 0, as 1).
 languages=(verilog)
+[ $velkc_only -eq 1 ] || languages+=(verilog_x0 verilog_x1)
 IFS=, read -r -a compared <<< "$outputs"
 for lang in "${compared[@]}"; do
   case "$lang" in
     vhdl|ieee|systemc) languages+=("$lang") ;;
-    vasy) languages+=(vasy verilog_sync) ;;
+    vasy) languages+=(vasy verilog_sync); [ $velkc_only -eq 1 ] || languages+=(verilog_sync_x0 verilog_sync_x1) ;;
     *) echo "run.sh: unknown output $lang" >&2; exit 2 ;;
   esac
 done
