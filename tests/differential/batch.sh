@@ -133,6 +133,35 @@ run_vhdl() {  # LANG
     done
   fi
   compare "$lang" "$ref"
+  excuse_metavalues "$lang" "${run[@]}"
+}
+
+# A VHDL text that differs is run again alone with the libraries' checks on:
+# where GHDL resolves an x or z its own way (numeric_std and std_logic_arith
+# report a metavalue converted to 0 or compared false: a shift by an x
+# amount, an x address, an ordering of x values), the values after it are
+# x semantics, as an `if (x)` is in Verilog, and the design is compared up
+# to the last cycle printed before it (cycle C prints at 10C+9 ns; a report
+# at 0 ns is the signals' initial values).
+excuse_metavalues() {  # LANG GHDL-RUN...
+  local lang="$1" i=0 n verdict cycle first
+  shift
+  for n in "${current[@]}"; do
+    verdict="$(cat "$work/sim/$lang/$n.verdict")"
+    if [[ "$verdict" == "differs cycle "* ]]; then
+      cycle="$(echo "$verdict" | awk '{ print $3 }')"
+      first="$( (cd "$dir" && "$@" "-gonly=$i" --ieee-asserts=enable) 2>&1 |
+        grep -E "metavalue detected|has been converted to 0" |
+        sed -nE 's/.*@([0-9.]+)(fs|ps|ns|us|ms):.*/\1 \2/p' |
+        awk '{ t = $1 * ($2 == "fs" ? 1e-6 : $2 == "ps" ? 1e-3 : $2 == "us" ? 1e3 : $2 == "ms" ? 1e6 : 1);
+               if (t > 0 && (first == "" || t < first)) first = t }
+             END { if (first != "") print first }')"
+      if [ -n "$first" ] && awk -v t="$first" -v c="$cycle" 'BEGIN { exit !(10 * c + 9 >= t) }'; then
+        echo "xsem:metavalue at ${first} ns, compared to cycle $((cycle - 1))" > "$work/sim/$lang/$n.verdict"
+      fi
+    fi
+    i=$((i + 1))
+  done
 }
 
 # SystemC: a translation unit per design (velkc's text and its driver), so
@@ -195,9 +224,12 @@ compare() {  # LANG REF
   local todo=()
   for n in "${current[@]}"; do [ -f "$work/sim/$lang/$n.verdict" ] || todo+=("$n"); done
   [ ${#todo[@]} -gt 0 ] || return
-  local alts="" alt
+  local alts="" alt two_state=()
   for alt in "$dir/${ref}_x0.log" "$dir/${ref}_x1.log"; do [ -f "$alt" ] && alts="$alts,$alt"; done
-  "$DIFFTEST" compare --lang "$lang" --ref "$dir/$ref.log" --alts "${alts#,}" --log "$dir/$lang.log" "${todo[@]}" > "$dir/$lang.compare"
+  # SystemC has no x: it reads x and z digits as 0, as the first alternative does.
+  [ "$lang" = systemc ] && [ -f "$dir/${ref}_x0.log" ] && two_state=(--two-state "$dir/${ref}_x0.log")
+  "$DIFFTEST" compare --lang "$lang" --ref "$dir/$ref.log" --alts "${alts#,}" "${two_state[@]}" \
+    --log "$dir/$lang.log" "${todo[@]}" > "$dir/$lang.compare"
   awk -v dir="$work/sim/$lang" '
     /^RESULT / { name = $2; file = dir "/" name; v = $4; for (i = 5; i <= NF; i++) v = v " " $i; print v > (file ".verdict"); close(file ".verdict"); next }
     { print > (file ".detail") }' "$dir/$lang.compare"

@@ -89,22 +89,27 @@ bool undetermined_by_design(const std::vector<Log>& alternatives, const std::str
 
 }  // namespace
 
-int compare_logs(const std::string& reference_log, const std::vector<std::string>& alternative_logs,
-                 const std::string& log_path, const std::string& language, const std::vector<std::string>& designs,
-                 std::ostream& out) {
-  Log reference = read_log(reference_log);
+int compare_logs(const References& references, const std::string& log_path, const std::string& language,
+                 const std::vector<std::string>& designs, std::ostream& out) {
+  Log reference = read_log(references.reference);
   std::vector<Log> alternatives;
-  for (const std::string& path : alternative_logs) alternatives.push_back(read_log(path));
+  for (const std::string& path : references.alternatives) alternatives.push_back(read_log(path));
+  Log two_state;
+  if (!references.two_state.empty()) two_state = read_log(references.two_state);
+  const std::vector<Log> none;
   Log log = read_log(log_path);
   int bad = 0;
   for (const std::string& d : designs) {
-    const auto& want = reference.designs[d];
+    bool strict = two_state.designs.count(d) != 0;
+    Log& ref = strict ? two_state : reference;
+    const std::vector<Log>& alts = strict ? none : alternatives;
+    const auto& want = ref.designs[d];
     const auto& got = log.designs[d];
-    auto trusted = reference.trusted_until.find(d);
+    auto trusted = ref.trusted_until.find(d);
     std::string verdict = "ok";
     std::ostringstream detail;
     for (const auto& [cycle, outputs] : want) {
-      if (trusted != reference.trusted_until.end() && cycle > trusted->second) break;
+      if (trusted != ref.trusted_until.end() && cycle > trusted->second) break;
       auto it = got.find(cycle);
       if (it == got.end() || it->second.size() != outputs.size()) {
         verdict = "missing";
@@ -115,7 +120,7 @@ int compare_logs(const std::string& reference_log, const std::vector<std::string
       std::vector<bool> free(outputs.size());
       bool differs = false;
       for (size_t i = 0; i < outputs.size(); ++i) {
-        free[i] = undetermined_by_design(alternatives, d, cycle, i, outputs[i].second);
+        free[i] = undetermined_by_design(alts, d, cycle, i, outputs[i].second);
         if (outputs[i].first != it->second[i].first) differs = true;
         if (!free[i] && !same(outputs[i].second, it->second[i].second)) differs = true;
       }

@@ -8,17 +8,27 @@
 
 namespace difftest {
 
+// The logs a language's log is compared with: the reference (the Verilog
+// text's values); its alternatives (the Verilog text of each design with
+// its x and z digits read as 0, and as 1), where an output at a cycle at
+// which an alternative holds another value depends on how an x resolves,
+// which each language does in its own way (Verilog's `if (x)` takes the
+// else), and is not compared; and for a language without x (SystemC, which
+// reads x and z digits as 0) the two-state reference, the Verilog text with
+// the digits read as 0, that replaces both for each design it holds.
+struct References {
+  std::string reference;
+  std::vector<std::string> alternatives;
+  std::string two_state;
+};
+
 // Prints one line per design, "RESULT DESIGN LANGUAGE ok|differs|missing";
 // after "differs", the first cycle with a difference: every output's value
-// in both logs. A bit the reference holds as x or z is not compared, nor
-// an output at a cycle where an alternative log (the reference of the
-// design with its x and z digits read as 0, or as 1) holds another value:
-// that value depends on what the design leaves undetermined, which each
-// language resolves in its own way (Verilog's `if (x)` takes the else).
-// A design an alternative log lacks is compared in full.
+// in both logs. A bit the reference holds as x or z is not compared, nor a
+// cycle after the reference's simulation checks reported two drivers at
+// once. A design the alternatives lack is compared in full.
 // Returns the number of designs that are not ok.
-int compare_logs(const std::string& reference_log, const std::vector<std::string>& alternative_logs,
-                 const std::string& log, const std::string& language, const std::vector<std::string>& designs,
-                 std::ostream& out);
+int compare_logs(const References& references, const std::string& log, const std::string& language,
+                 const std::vector<std::string>& designs, std::ostream& out);
 
 }  // namespace difftest

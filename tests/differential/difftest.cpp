@@ -102,11 +102,14 @@ int bench(const Args& a) {
 }
 
 int compare(const Args& a) {
-  std::vector<std::string> alternatives;
+  References references;
+  references.reference = a.get("ref");
   std::istringstream list(a.get("alts", ","));
   for (std::string path; std::getline(list, path, ',');)
-    if (!path.empty()) alternatives.push_back(path);
-  compare_logs(a.get("ref"), alternatives, a.get("log"), a.get("lang"), a.rest, std::cout);
+    if (!path.empty()) references.alternatives.push_back(path);
+  references.two_state = a.get("two-state", " ");
+  if (references.two_state == " ") references.two_state.clear();
+  compare_logs(references, a.get("log"), a.get("lang"), a.rest, std::cout);
   return 0;
 }
 

@@ -119,6 +119,8 @@ constexpr int max_expr_width = 140;
 constexpr int max_expr_depth = 3;
 // Clock cycles are few: a few states and small memories are reached.
 constexpr int max_states = 4;
+// Bits an index is widened by before a low index (at most 8) is added to it.
+constexpr int index_headroom = 4;
 
 // A value an expression may read, with the order that keeps the design free
 // of combinational loops: an expression of a destination of level L reads
@@ -314,14 +316,14 @@ class Generator {
     return bits;
   }
 
-  std::string const_text(int width, bool allow_xz) {
+  std::string const_text(int width, bool allow_xz, int xz_percent = 20) {
     std::string bits = const_bits(width);
-    bool xz = allow_xz && k_.has("xz") && rng_.chance(20);
+    bool xz = allow_xz && k_.has("xz") && rng_.chance(xz_percent);
     if (xz) {
       int digits = rng_.range(1, std::min(3, width));
       for (int i = 0; i < digits; ++i) bits[static_cast<size_t>(rng_.range(0, width - 1))] = rng_.chance(80) ? 'x' : 'z';
     }
-    if (allow_xz && !xz && k_.has("nvalue") && rng_.chance(10)) {
+    if (allow_xz && !xz && k_.has("nvalue") && rng_.chance(10) && xz_percent > 0) {
       // An unsized literal sized by the width in front of it: its digits may
       // be fewer or more than the width holds.
       std::string digits;
@@ -337,6 +339,12 @@ class Generator {
       hex.insert(hex.begin(), "0123456789abcdef"[digit]);
     }
     return std::to_string(width) + "'h" + hex;
+  }
+
+  // An initial word of a memory: now and then with x or z digits.
+  std::string mem_word(int width) {
+    if (k_.has("xz") && rng_.chance(10)) return const_text(width, true, 100);
+    return const_text(width, false);
   }
 
   std::string reset_value(int width) {
@@ -365,7 +373,7 @@ class Generator {
     // Every word gets a value (a word without one reads x in Verilog); a
     // shorter list leaves the rest to the zeros every output writes.
     int words = rng_.chance(70) ? mem.depth : rng_.range(1, mem.depth);
-    for (int i = 0; i < words; ++i) mem.init.push_back(k_.has("int") && rng_.chance(50) ? std::to_string(int_value(mem.width)) : const_text(mem.width, false));
+    for (int i = 0; i < words; ++i) mem.init.push_back(k_.has("int") && rng_.chance(50) ? std::to_string(int_value(mem.width)) : mem_word(mem.width));
     return mem;
   }
 
@@ -649,13 +657,17 @@ class Generator {
         for (const Source* s : usable())
           // Not a submodule terminal: the scanner takes no [ inside u0.y[...].
           // Without `bit1` an index of two bits or more.
-          if (s->lsb == 0 && s->width >= 2 * least() && s->name.find('.') == std::string::npos) bases.push_back(s);
+          if (s->width >= 2 * least() && s->name.find('.') == std::string::npos) bases.push_back(s);
         if (!bases.empty()) {
           ways.push_back({3, [&, bases] {
             const Source& s = *rng_.pick(bases);
             int bits = 0;
             while ((2 << bits) <= s.width) ++bits;  // 2^bits <= width: the index stays within
-            return make_var_select(ref(s), operand(d, bits));
+            ExprP index = operand(d, bits);
+            // A base declared x[11:4] is indexed from 4: the index is
+            // widened first, so that adding the low index cannot wrap.
+            if (s.lsb != 0) index = make_binary("+", make_sized(bits + index_headroom, index), make_int(static_cast<unsigned>(s.lsb)));
+            return make_var_select(ref(s), index);
           }});
         }
       }

@@ -136,7 +136,7 @@ failures=0
 : > "$work/kinds"
 while read -r name lang verdict rest; do
   case "$verdict" in
-    ok|accepted:*|skipped) continue ;;
+    ok|accepted:*|skipped|xsem:*) continue ;;
   esac
   failures=$((failures + 1))
   # The kind: the output and the class, and what tells the failure from
