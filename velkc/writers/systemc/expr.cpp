@@ -458,7 +458,10 @@ void print_lv(sc_writer& c, tree_node* e, int width) {
     int count = static_cast<int>(digits.size());
     digits = count > width ? digits.substr(static_cast<size_t>(count - width))
                            : std::string(static_cast<size_t>(width - count), '0') + digits;
-    emit(c.w, "(sc_lv<%d>)\"%s\"", width, digits.c_str());
+    // SystemC reads a string that starts "0X" as a hexadecimal number (and
+    // stops on its Z digits): such digits take the binary prefix.
+    bool prefixed = digits.size() >= 2 && digits[0] == '0' && digits[1] == 'X';
+    emit(c.w, "(sc_lv<%d>)\"%s%s\"", width, prefixed ? "0b" : "", digits.c_str());
     return;
   }
   if (is_symbol(e)) {
