@@ -137,9 +137,10 @@ run_vhdl() {  # LANG
 }
 
 # A VHDL text that differs is run again alone with the libraries' checks on:
-# where GHDL resolves an x or z its own way (numeric_std and std_logic_arith
-# report a metavalue converted to 0 or compared false: a shift by an x
-# amount, an x address, an ordering of x values), the values after it are
+# where GHDL's libraries meet an x or z in an operand (numeric_std reports a
+# metavalue converted to 0 or compared false, std_logic_arith an operand
+# with x: a shift by an x amount, an x address, an ordering of x values,
+# each resolved in the library's own way), the values after it are
 # x semantics, as an `if (x)` is in Verilog, and the design is compared up
 # to the last cycle printed before it (cycle C prints at 10C+9 ns; a report
 # at 0 ns is the signals' initial values).
@@ -151,7 +152,7 @@ excuse_metavalues() {  # LANG GHDL-RUN...
     if [[ "$verdict" == "differs cycle "* ]]; then
       cycle="$(echo "$verdict" | awk '{ print $3 }')"
       first="$( (cd "$dir" && "$@" "-gonly=$i" --ieee-asserts=enable) 2>&1 |
-        grep -E "metavalue detected|has been converted to 0" |
+        grep -E "metavalue detected|has been converted to 0|in an arithmetic operand, the result will be" |
         sed -nE 's/.*@([0-9.]+)(fs|ps|ns|us|ms):.*/\1 \2/p' |
         awk '{ t = $1 * ($2 == "fs" ? 1e-6 : $2 == "ps" ? 1e-3 : $2 == "us" ? 1e3 : $2 == "ms" ? 1e6 : 1);
                if (t > 0 && (first == "" || t < first)) first = t }

@@ -108,6 +108,10 @@ int compare_logs(const References& references, const std::string& log_path, cons
     auto trusted = ref.trusted_until.find(d);
     std::string verdict = "ok";
     std::ostringstream detail;
+    // An output that once depended on how an x resolves may go on doing so
+    // through the state behind it (a register set under an x guard), even
+    // at a cycle where the alternatives happen to agree: it stays free.
+    std::vector<bool> free;
     for (const auto& [cycle, outputs] : want) {
       if (trusted != ref.trusted_until.end() && cycle > trusted->second) break;
       auto it = got.find(cycle);
@@ -117,10 +121,10 @@ int compare_logs(const References& references, const std::string& log_path, cons
                << outputs.size() << " outputs printed\n";
         break;
       }
-      std::vector<bool> free(outputs.size());
+      free.resize(outputs.size(), false);
       bool differs = false;
       for (size_t i = 0; i < outputs.size(); ++i) {
-        free[i] = undetermined_by_design(alts, d, cycle, i, outputs[i].second);
+        if (!free[i]) free[i] = undetermined_by_design(alts, d, cycle, i, outputs[i].second);
         if (outputs[i].first != it->second[i].first) differs = true;
         if (!free[i] && !same(outputs[i].second, it->second[i].second)) differs = true;
       }

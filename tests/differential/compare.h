@@ -13,7 +13,7 @@ namespace difftest {
 // its x and z digits read as 0, and as 1), where an output at a cycle at
 // which an alternative holds another value depends on how an x resolves,
 // which each language does in its own way (Verilog's `if (x)` takes the
-// else), and is not compared; and for a language without x (SystemC, which
+// else), and is not compared, then or at any later cycle; and for a language without x (SystemC, which
 // reads x and z digits as 0) the two-state reference, the Verilog text with
 // the digits read as 0, that replaces both for each design it holds.
 struct References {

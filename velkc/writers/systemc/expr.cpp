@@ -39,6 +39,9 @@ constexpr int random_width = 32;
 constexpr int widest_sc_uint = 64;
 // The bits of an unsigned long long.
 constexpr int machine_word = 64;
+// An ascending range at least this long is reversed by a helper rather than
+// written as a concatenation of its bits (below).
+constexpr int shortest_reversed_run = 8;
 
 void print_value(sc_writer& c, tree_node* e, int width, bool is_signed);
 void print_lv(sc_writer& c, tree_node* e, int width);
@@ -272,8 +275,60 @@ void print_concat_part(sc_writer& c, tree_node* part) {
   if (as_bool) emit_text(c.w, ")");
 }
 
+// An ascending range x[i:j], which the elaboration writes as the bits x[i],
+// x[i+1], ..., x[j]: its symbol (sc_uint or sc_biguint), the index
+// of its first bit counted from bit 0, and its length. SystemC keeps the
+// temporaries of a concatenation in fixed pools, and an expression with
+// several hundred of them alive (a replicated range of 49 bits) reads
+// overwritten ones: a long range is reversed by _velk_rev instead.
+struct ascending_run {
+  tree_node* symbol = nullptr;
+  long long first = 0;
+  int length = 0;
+};
+
+ascending_run find_ascending_run(tree_node* e) {
+  ascending_run run;
+  if (!is_opcode(e, CONCAT)) return run;
+  std::vector<tree_node*> parts = concatenation_parts(e);
+  if (static_cast<int>(parts.size()) < shortest_reversed_run) return run;
+  tree_node* x = nullptr;
+  long long first = 0;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    tree_node* part = parts[k];
+    if (!is_opcode(part, OP_SELECT)) return run;
+    tree_node* high = arg(part, 1);
+    tree_node* low = arg(part, 2);
+    if (!is_symbol(arg(part, 0)) || !high || !is_const(high) || (low && (!is_const(low) || eval_int(low) != eval_int(high))))
+      return run;
+    if (k == 0) {
+      x = arg(part, 0);
+      first = eval_int(high);
+    } else if (arg(part, 0) != x || eval_int(high) != first + static_cast<long long>(k)) {
+      return run;
+    }
+  }
+  symbol_entry* s = as_symbol_entry(x);
+  if (systemc_value_kind(s) != sc_value_kind::bits) return run;
+  long long lsb = x->kind == NODE_LOCAL_SYMBOL ? s->lsb : 0;
+  run.symbol = x;
+  run.first = first - lsb;
+  run.length = static_cast<int>(parts.size());
+  return run;
+}
+
 void print_concatenation(sc_writer& c, tree_node* e, int width) {
   int length = size_of(c, e).width;
+  ascending_run run = find_ascending_run(e);
+  if (run.symbol) {
+    widened(c, length, width, [&] {
+      std::string type = systemc_bits_type(run.length);
+      emit(c.w, "_velk_rev<%s >(", type.c_str());
+      print_leaf(c, run.symbol, as_symbol_entry(run.symbol)->width, false);
+      emit(c.w, ",%lld,%d)", run.first, run.length);
+    });
+    return;
+  }
   widened(c, length, width, [&] {
     emit_text(c.w, "(");
     print_cast(c, length, false);
@@ -710,6 +765,7 @@ bool systemc_module_needs_helpers(sc_writer& c) {
     if (n->kind != NODE_OP) continue;
     const op_node* op = as_op(n);
     if (op->opcode == RSHIFT || op->opcode == LSHIFT) return true;
+    if (find_ascending_run(n).symbol) return true;
     if (op->opcode == REFMEM && address_may_pass(as_symbol(arg(n, 0)), arg(n, 1))) return true;
     if (op->opcode == OP_SELECT && (!is_const(arg(n, 1)) || (arg(n, 2) && !is_const(arg(n, 2))))) return true;
     for (int i = 0; i < op->count; ++i) work.push_back(op->operands[i]);
@@ -734,6 +790,8 @@ void write_systemc_helpers(sc_writer& c) {
             "  template <class T, class I> static sc_uint<1> _velk_bit(const T& x, const I& i, unsigned long long lsb, "
             "unsigned w) { unsigned long long n = _velk_clip(i, lsb + w); "
             "return n < lsb || n >= lsb + w ? sc_uint<1>(0) : sc_uint<1>((bool)x[n - lsb]); }\n"
+            "  template <class R, class T> static R _velk_rev(const T& x, int low, int n) "
+            "{ R r = 0; for (int k = 0; k < n; ++k) r[n - 1 - k] = (bool)x[low + k]; return r; }\n"
             "  template <class T, int W> static T _velk_num(const sc_lv<W>& v) "
             "{ sc_bv<W> b; for (int i = 0; i < W; ++i) b[i] = v[i] == SC_LOGIC_1; return T(b); }\n");
 }
