@@ -227,8 +227,17 @@ compare() {  # LANG REF
   [ ${#todo[@]} -gt 0 ] || return
   local alts="" alt two_state=()
   for alt in "$dir/${ref}_x0.log" "$dir/${ref}_x1.log"; do [ -f "$alt" ] && alts="$alts,$alt"; done
-  # SystemC has no x: it reads x and z digits as 0, as the first alternative does.
-  [ "$lang" = systemc ] && [ -f "$dir/${ref}_x0.log" ] && two_state=(--two-state "$dir/${ref}_x0.log")
+  # SystemC has no x in numbers: it reads x and z digits as 0, as the first
+  # alternative does. A text that holds logic vectors (sc_lv keeps x through
+  # its operators and reads it as 0 only where a number is needed) is
+  # compared as VHDL is.
+  if [ "$lang" = systemc ] && [ -f "$dir/${ref}_x0.log" ]; then
+    : > "$dir/two_state.log"
+    for n in "${todo[@]}"; do
+      grep -q 'sc_lv<' "$work/out/systemc/$n.h" || grep -E "^$n |\\($n[:_]" "$dir/${ref}_x0.log" >> "$dir/two_state.log"
+    done
+    two_state=(--two-state "$dir/two_state.log")
+  fi
   "$DIFFTEST" compare --lang "$lang" --ref "$dir/$ref.log" --alts "${alts#,}" "${two_state[@]}" \
     --log "$dir/$lang.log" "${todo[@]}" > "$dir/$lang.compare"
   awk -v dir="$work/sim/$lang" '
