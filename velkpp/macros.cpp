@@ -3,6 +3,7 @@
 // previous definition comes back.
 #include <deque>
 #include <functional>
+#include <string>
 #include <unordered_map>
 
 #include "tarnel.h"
@@ -60,7 +61,8 @@ void hide_macro(std::string_view name) {
 
 void append_value(std::string_view text) {
   if (value_buffer.size() + text.size() > kMaxDefineValueLength) {
-    pp_report_error("P0013:Out of memory");
+    pp_report_error("P0013:#define value too long (more than " +
+                    std::to_string(kMaxDefineValueLength) + " characters)");
   }
   value_buffer.append(text);
 }

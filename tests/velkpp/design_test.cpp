@@ -58,4 +58,30 @@ TEST(VelkppDesign, LoneCrLineEnds) {
   EXPECT_NE(sfl.err.find("bad.sfl:4:SE005:Undefined symbol near (nosuch)\n"), std::string::npos) << sfl.err;
 }
 
+// A zero byte in a comment is no text of the design: velkc reading the file
+// itself skips it, and so must velkc reading velkpp's output. One in a
+// #define's value is text where the value is used, and refused there.
+TEST(VelkppDesign, ZeroBytes) {
+  using namespace std::string_literals;
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/c.velk", "declare t { input a[8]; output y[8]; }\n/* a \0 b\n c \0 */\n"
+                              "module t { y = a; } // \0\n"s);
+  const run_result direct = run_program({VELKC_BINARY, "-f", "c.velk"}, "", dir);
+  EXPECT_EQ(direct.status, 0) << direct.err;
+  const run_result pre = run_program({VELKPP_BINARY, "c.velk"}, "", dir);
+  ASSERT_EQ(pre.status, 0) << pre.err;
+  const run_result piped = run_program({VELKC_BINARY}, pre.out, dir);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("   assign  y = a;\n"), std::string::npos) << piped.out;
+
+  write_file(dir + "/d.velk", "#define W 8\0\ndeclare t { input a[8]; output y[8]; }\n"
+                              "module t { y = a + W; }\n"s);
+  const run_result define_pre = run_program({VELKPP_BINARY, "d.velk"}, "", dir);
+  ASSERT_EQ(define_pre.status, 0) << define_pre.err;
+  const run_result define_run = run_program({VELKC_BINARY}, define_pre.out, dir);
+  EXPECT_EQ(define_run.status, 1);
+  EXPECT_NE(define_run.err.find("d.velk:3:L8009:Unknown character"), std::string::npos) << define_run.err;
+  EXPECT_EQ(define_run.err.find("d.velk:1:"), std::string::npos) << define_run.err;
+}
+
 }  // namespace

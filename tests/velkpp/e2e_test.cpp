@@ -195,13 +195,20 @@ const Case kCases[] = {
     {.name = "DefineValueOverLimit",
      .cwd = "errors",
      .args = {"long_value.velk"},
-     .err = "long_value.velk:1:P0013:Out of memory\n",
+     .err = "long_value.velk:1:P0013:#define value too long (more than 4095 characters)\n",
      .status = 1},
     {.name = "DefineValueOverLimitAfterExpansion",
      .cwd = "errors",
      .args = {"long_value_expanded.velk"},
-     .err = "long_value_expanded.velk:4:P0013:Out of memory\n",
+     .err = "long_value_expanded.velk:4:P0013:#define value too long (more than 4095 "
+            "characters)\n",
      .status = 1},
+    // The name being defined is not replaced in its own value: it has no
+    // value yet, and the words would vanish.
+    {.name = "SelfReferenceKeepsTheName",
+     .cwd = "macros",
+     .args = {"self.velk"},
+     .out = "\n#  1  \"self.velk\"\n\na=[A A]\n\nb=[A A+B]\n\n"},
     {.name = "PasteOfUndefinedMacro",
      .cwd = "errors",
      .args = {"missing_macro.velk"},
@@ -275,6 +282,13 @@ const Case kCases[] = {
      .cwd = "comments",
      .args = {"last_newline.velk"},
      .out = "\n#  1  \"last_newline.velk\"\na \nb\n"},
+    // A zero byte in a block comment, a line comment or skipped text goes
+    // with them; one in a #define is part of the value, written where the
+    // value is used (velkc refuses it there, as in text written there).
+    {.name = "ZeroBytes",
+     .cwd = "comments",
+     .args = {"zero_bytes.velk"},
+     .golden = "zero_bytes.out"},
     {.name = "CarriageReturnsAndByteOrderMarks",
      .cwd = "comments",
      .args = {"bytes.velk"},
