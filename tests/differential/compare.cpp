@@ -132,7 +132,8 @@ int compare_logs(const References& references, const std::string& log_path, cons
       verdict = "differs";
       std::string first;
       for (size_t i = 0; i < outputs.size(); ++i) {
-        bool bad_here = !free[i] && !same(outputs[i].second, it->second[i].second);
+        bool bad_here = outputs[i].first != it->second[i].first ||
+                        (!free[i] && !same(outputs[i].second, it->second[i].second));
         if (bad_here && first.empty()) first = outputs[i].first;
         detail << "  cycle " << cycle << " " << outputs[i].first << ": verilog " << outputs[i].second << "  "
                << language << " " << it->second[i].second

@@ -22,8 +22,10 @@ struct References {
   std::string two_state;
 };
 
-// Prints one line per design, "RESULT DESIGN LANGUAGE ok|differs|missing";
-// after "differs", the first cycle with a difference: every output's value
+// Prints one line per design, "RESULT DESIGN LANGUAGE
+// ok|differs|missing|noreference" (noreference: the reference holds no value
+// of the design); after "differs", the first cycle with a difference and the
+// output (the first whose value or name differs), then every output's value
 // in both logs. A bit the reference holds as x or z is not compared, nor a
 // cycle after the reference's simulation checks reported two drivers at
 // once. A design the alternatives lack is compared in full.
