@@ -137,6 +137,15 @@ TEST_F(SflTokens, NestedParenthesesInInstanceArguments) {
       // returns to the arguments of u1.
       {"u1.f((u1.q) || q)a q", "'(' SUBMODULENAME:u1 '.' OUTPUTNAME:q ')' CONCAT OUTPUTNAME:q ')'",
        "m.sfl:1:SE001:Undefined submodule terminal near (a)\nm.sfl:1:SE005:Undefined symbol near (q)\n"},
+      // An instance's terminal as the last argument: the ")" right after it
+      // closes the arguments too, at depth 0, and the next statement is
+      // read outside every instance.
+      {"u1.f(a, u1.q)a q", "TERMNAME:a ',' SUBMODULENAME:u1 '.' OUTPUTNAME:q ')'",
+       "m.sfl:1:SE001:Undefined submodule terminal near (a)\nm.sfl:1:SE005:Undefined symbol near (q)\n"},
+      {"u1.f(a, u1.q); instruct fi a := b",
+       "TERMNAME:a ',' SUBMODULENAME:u1 '.' OUTPUTNAME:q ')' ';' FUNC FUNC_IN_NAME:fi TERMNAME:a SETREG "
+       "TERMNAME:b",
+       ""},
   };
   for (const nested_case& c : cases) {
     fresh_run();
