@@ -13,16 +13,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 repeat="${REPEAT:-1}"
 limit="${TIMEOUT:-300}"
 
-if [ $# -ge 1 ]; then
-  velkc="$1"
-else
-  "$here/scripts/install-deps.sh" cmake ninja-build g++ bison flex time >&2
-  . "$here/bench/common.sh"
-  build_bench velkc
-  velkc="$build/velkc/velkc"
-fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$here/bench/common.sh"
+velkc_or_build "${1:-}"
 
 # repeat_text TEXT N: TEXT N times.
 repeat_text() { awk -v t="$1" -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "%s", t }'; }
@@ -92,29 +84,7 @@ printf '%-28s %9s %9s %9s %11s  %s\n' input bytes "time s" "peak MB" "text bytes
 for name in "${cases[@]}"; do
   write_case "$name"
   src="$work/$name.velk"
-  best="" peak="" text="-" message=""
-  for ((i = 0; i < repeat; i++)); do
-    rm -f "$work/out.v"
-    start=$(date +%s%N)
-    status=0
-    # shellcheck disable=SC2046
-    /usr/bin/time -f %M -o "$work/mem" timeout "$limit" "$velkc" -f "$src" $(options_of "$name") -o "$work/out.v" \
-      2> "$work/err" > /dev/null || status=$?
-    end=$(date +%s%N)
-    if [ "$status" -eq 124 ]; then best="> $limit"; peak="-"; message="stopped"; break; fi
-    t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then
-      best=$t
-      peak=$(awk -v k="$(tail -n 1 "$work/mem")" 'BEGIN { printf "%.0f", k / 1024 }')
-    fi
-  done
-  case "$best" in
-    ">"*) ;;
-    *) best=$(awk -v ns="$best" 'BEGIN { printf "%.2f", ns / 1e9 }') ;;
-  esac
-  [ -e "$work/out.v" ] && text=$(wc -c < "$work/out.v")
-  [ -n "$message" ] || message=$(grep -Eo ':[A-Z][A-Z0-9]{4}:.* near' "$work/err" | grep -Ev '^:[A-Z]W[0-9]|^:AI' |
-                                 head -n 1 || true)
-  message="${message#:}"
-  printf '%-28s %9s %9s %9s %11s  %s\n' "$name" "$(wc -c < "$src")" "$best" "$peak" "$text" "${message% near}"
+  # shellcheck disable=SC2046
+  measure_run "$src" "$work/out.v" $(options_of "$name")
+  printf '%-28s %9s %9s %9s %11s  %s\n' "$name" "$(wc -c < "$src")" "$best" "$peak" "$text" "$message"
 done

@@ -181,10 +181,11 @@ TEST_F(conditions, generate_loop_lowers_one_copy_per_round) {
   EXPECT_EQ(messages(), "");
 }
 
-// A generate loop's rounds are work of the run: a loop that just fits the
+// A generate loop's rounds are work of its module: a loop that just fits the
 // bound runs every round; a step more, and passing the bound anywhere in the
-// loop is reported at the loop's line and ends the run.
-TEST_F(conditions, generate_rounds_count_in_the_work_of_the_run) {
+// loop is reported at the loop's line, near its variable, as the module's
+// total (the loop did the least of it), and ends the run.
+TEST_F(conditions, generate_rounds_count_in_the_work_of_the_module) {
   auto counting_loop = [this](const std::string& suffix, symbol_entry*& last) {
     symbol_entry* i = local(("i" + suffix).c_str(), SYM_INTEGER);
     last = local(("n" + suffix).c_str(), SYM_INTEGER);
@@ -209,7 +210,28 @@ TEST_F(conditions, generate_rounds_count_in_the_work_of_the_run) {
   tree_node* loop = counting_loop("3", n);
   cur_line = 1;
   DIES_WITH({ lower_stmt(loop, const_one); elaborate_expr(n, const_one, nullptr); },
-            "top.velk:40:AA145:Generate loop too long \\(more than 2097152 steps\\)");
+            "top.velk:40:AA145:Generate loop too long \\(the work of its module passes 8388608 steps here\\) "
+            "near \\(i3\\)");
+}
+
+// Loops nested in a loop are its work: passing a bound in the inner loop is
+// reported at the outermost loop's line, near its variable.
+TEST_F(conditions, a_bound_passed_in_nested_loops_is_the_outermost_loops) {
+  symbol_entry* o = local("o", SYM_INTEGER);
+  symbol_entry* k = local("k", SYM_INTEGER);
+  symbol_entry* n = local("n", SYM_INTEGER);
+  auto loop = [this](symbol_entry* v, int line, tree_node* body) {
+    cur_line = line;
+    return make_node(INTFOR, {make_node(OP_ASSIGN, {v, num(0)}), ie(LT, {v, num(3)}),
+                              make_node(OP_ASSIGN, {v, ie(OP_ADD, {v, num(1)})}), body});
+  };
+  tree_node* inner = loop(k, 51, make_node(OP_ASSIGN, {n, k}));
+  tree_node* outer = loop(o, 50, inner);
+  cur_line = 1;
+  add_work(work_bound() - 12);
+  DIES_WITH({ lower_stmt(outer, const_one); elaborate_expr(n, const_one, nullptr); },
+            "top.velk:50:AA145:Generate loop too long \\(the work of its module passes 8388608 steps here\\) "
+            "near \\(o\\)");
 }
 
 TEST_F(conditions, a_generate_loop_that_never_ends_is_an_error) {

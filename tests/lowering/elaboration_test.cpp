@@ -151,10 +151,11 @@ TEST_F(elaboration, additions_in_a_concatenation_get_their_own_net) {
   EXPECT_EQ(show(terms(find_symbol(net(n).c_str()))[0].value), "OP_ADD(x,y,-)");
 }
 
-// Elaborated nodes are work of the run: an expression that just fits the
+// Elaborated nodes are work of the module: an expression that just fits the
 // bound is elaborated; a step more ends the run, reported at the
-// expression's line. A replication past the bound is refused before a copy
-// of its value is made.
+// expression's line near a name written in it, as the module's total. A
+// replication past the bound alone is refused before a copy of its value is
+// made.
 TEST_F(elaboration, elaborated_nodes_count_in_the_work_of_the_run) {
   symbol_entry* x = local("x", SYM_INPUT, 8);
   cur_line = 7;
@@ -171,13 +172,16 @@ TEST_F(elaboration, elaborated_nodes_count_in_the_work_of_the_run) {
 
   reset_work();
   add_work(work_bound() - steps + 1);
-  DIES_WITH({ elab(e, 8); elab(x); }, "top.velk:7:AA144:Expression too large to elaborate \\(more than 2097152 steps\\)");
+  DIES_WITH({ elab(e, 8); elab(x); },
+            "top.velk:7:AA144:Expression too large to elaborate \\(the work of its module passes 8388608 steps here\\) "
+            "near \\(x\\)");
 
   reset_work();
   symbol_entry* b = local("b", SYM_INPUT, 1);
   cur_line = 9;
-  tree_node* copies = op(REP, {num(3000000), b});
-  DIES_WITH({ elab(copies); elab(x); }, "top.velk:9:AA144:Expression too large to elaborate");
+  tree_node* copies = op(REP, {num(9000000), b});
+  DIES_WITH({ elab(copies); elab(x); },
+            "top.velk:9:AA144:Expression too large to elaborate \\(more than 8388608 steps\\) near \\(b\\)");
 }
 
 TEST_F(elaboration, elaborating_after_an_error_ends_the_run) {

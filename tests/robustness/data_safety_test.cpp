@@ -272,13 +272,13 @@ const std::vector<size_case> size_cases = {
     {"SizedValueTooWide", "wire w;\n  w = ^(16777217'a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
     {"SignExtensionTooWide", "wire w;\n  w = ^(16777217#a);\n  y = a;\n", "in.velk:6:AA141:Width too large"},
     {"SignExtensionAtTheLimit", "wire w;\n  w = ^(16777216#a[0]);\n  y = a;\n", ""},
-    // The work of the run (a bound that grows with the source): what asks
+    // The work of a module (a bound that grows with its source): what asks
     // for more than it is refused where it is written, before it is built.
-    {"ReplicationPastTheWorkBound", "wire w;\n  w = ^(4000000{a[0]});\n  y = a;\n",
+    {"ReplicationPastTheWorkBound", "wire w;\n  w = ^(9000000{a[0]});\n  y = a;\n",
      "in.velk:6:AA144:Expression too large to elaborate (more than "},
-    {"AscendingRangePastTheWorkBound", "wire h[4000000];\n  wire w;\n  h = 0;\n  w = ^(h[0:3999999]);\n  y = a;\n",
+    {"AscendingRangePastTheWorkBound", "wire h[9000000];\n  wire w;\n  h = 0;\n  w = ^(h[0:8999999]);\n  y = a;\n",
      "in.velk:8:AA144:Expression too large to elaborate (more than "},
-    {"InstancesPastTheWorkBound", "s u[300000];\n  y = a;\n", "in.velk:5:AA146:Instances too large (more than "},
+    {"InstancesPastTheWorkBound", "s u[1048576], v[1048576];\n  y = a;\n", "in.velk:5:AA146:Instances too large (more than "},
     {"InstanceArrayTooLarge", "s u[1048577];\n  y = a;\n", "in.velk:5:Y9091:Instance array too large (at most 1048576 elements)"},
 };
 

@@ -117,6 +117,17 @@ verilog_fixture(countfor_O1 countfor countfor BENCH countfor_tb.v OPTIONS -O1)
 verilog_fixture(delay delay delay BENCH delay_tb.v NO_SYNTH)
 verilog_fixture(delay_O1 delay delay BENCH delay_tb.v NO_SYNTH OPTIONS -O1)
 
+# Five definitions of a net and of a register: the collision condition built
+# term by term in nets of the simulation-only region (in the design's logic
+# for the -und test of a register), the checks reporting the collision.
+verilog_fixture(manyterms manyterms manyterms BENCH manyterms_tb.v DEFINES COLLISION_X
+                EXPECT "Warning: assign collision\\(manyterms:y\\)" "Warning: assign collision\\(manyterms:r\\)"
+                "assert \\(_net_[0-9]+\\) line 15 at" "assert \\(_net_[0-9]+\\) line 17 at")
+verilog_fixture(manyterms_O0 manyterms manyterms BENCH manyterms_tb.v DEFINES COLLISION_OR_NEWEST UNDRIVEN_ZERO
+                OPTIONS -O0)
+verilog_fixture(manyterms_O0_und_x manyterms manyterms BENCH manyterms_tb.v DEFINES COLLISION_OR_X OPTIONS -O0 -und x)
+verilog_fixture(manyterms_und_1 manyterms manyterms BENCH manyterms_tb.v DEFINES COLLISION_X OPTIONS -und 1)
+
 # Reductions of inputs, selects, expressions and a concatenation, also as
 # conditions.
 verilog_fixture(reduce reduce reduce BENCH reduce_tb.v)

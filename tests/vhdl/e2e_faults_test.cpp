@@ -113,10 +113,6 @@ const fault_case fault_cases[] = {
      "declare t { input a[4], b[8]; output q[8]; }\n"
      "module t { q = a & b; }\n",
      {"-vhdl"}, "t", "  internal_q <= ((\"0000\" & a) and b);\n"},
-    {"initial values beyond the last word",
-     "declare t { input a; output q[4]; }\n"
-     "module t { mem m[2][4] = {1, 2, 3}; q = m[a]; }\n",
-     {"-vhdl"}, "t", "  signal m: type_m := (    0 => \"0001\",\n    1 => \"0010\" );\n"},
     {"numeric_std converts no integer and no std_logic",
      "declare t { input a, s; input x[4]; output q[4], r[4], y[4]; }\n"
      "module t { mem m[2][4] = {1, 2}; q = m[a]; r = m[1]; y = x << s; }\n",

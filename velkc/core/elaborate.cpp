@@ -191,6 +191,22 @@ void point_near_text_at(tree_node* value) {
   }
 }
 
+std::string user_name_near(tree_node* expr) {
+  // The names the compiler makes begin with '_'; the user's never do.
+  auto written = [](const char* name) { return name && name[0] && name[0] != '_'; };
+  // A bounded look: the message needs a name, not the whole of a wide value.
+  constexpr int nodes_looked_at = 4096;
+  std::vector<tree_node*> work{expr};
+  for (int seen = 0; !work.empty() && seen < nodes_looked_at; ++seen) {
+    tree_node* e = work.back();
+    work.pop_back();
+    if (is_symbol(e) && written(as_symbol_entry(e)->name)) return as_symbol_entry(e)->name;
+    if (e && e->kind == NODE_OP && !is_shared_leaf(e))
+      for (int i = as_op(e)->count - 1; i >= 0; --i) work.push_back(as_op(e)->operands[i]);
+  }
+  return written(near_text.c_str()) ? near_text : std::string();
+}
+
 // ---- subst_variables ----
 
 namespace {
@@ -373,7 +389,7 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width) {
   if (!expr) return nullptr;
   if (!add_work(1)) {
     // A leaf's own line is where it was declared.
-    report_work_bound(expression_work_too_large, expr->kind == NODE_OP ? expr->line : cur_line);
+    report_work_bound(expression_work_too_large, expr->kind == NODE_OP ? expr->line : cur_line, user_name_near(expr));
     return expr;
   }
   if (is_shared_leaf(expr)) return expr;
@@ -523,6 +539,30 @@ tree_node* concat_part(tree_node* part) {
 
 tree_node* rewrite_concat(op_node* node);
 
+// The parts a value prints as a part of a concatenation: a concatenation
+// its parts (those that are concatenations in turn counted alike), anything
+// else one. Counted up to the most any run may do.
+int64_t printed_parts(tree_node* value) {
+  int64_t parts = 0;
+  std::vector<tree_node*> work{value};
+  while (!work.empty() && parts <= run_work_bound()) {
+    tree_node* v = work.back();
+    work.pop_back();
+    if (!is_opcode(v, CONCAT)) {
+      ++parts;
+      continue;
+    }
+    const op_node* c = as_op(v);
+    if (c->count == 1) {
+      for (tree_node* cell = c->operands[0]; is_opcode(cell, OP_LIST) && as_op(cell)->count >= 2; cell = operand(cell, 0))
+        work.push_back(operand(cell, 1));
+    } else {
+      for (int i = 0; i < c->count; ++i) work.push_back(c->operands[i]);
+    }
+  }
+  return parts;
+}
+
 tree_node* rewrite_replication(op_node* node) {
   tree_node* count = operand(node, 0);
   tree_node* value = operand(node, 1);
@@ -537,8 +577,8 @@ tree_node* rewrite_replication(op_node* node) {
     report_error_at(width_too_large, node->line);
     return node;
   }
-  if (!add_work(eval_int(count))) {
-    report_work_bound(expression_work_too_large, node->line);
+  if (!add_work(int64_t{eval_int(count)} * printed_parts(value))) {
+    report_work_bound(expression_work_too_large, node->line, user_name_near(value));
     return node;
   }
   // The value is elaborated already: the copies are put together as the

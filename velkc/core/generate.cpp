@@ -14,6 +14,7 @@
 #include "core/lower_internal.h"
 #include "core/net_checks.h"
 #include "core/options.h"
+#include "core/overlap_index.h"
 #include "core/state_machines.h"
 #include "core/tokens.h"
 #include "core/vhdl_prepare.h"
@@ -145,6 +146,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   if (!module) internal_error(module_node, "module symbol expected");
 
   lowering().state_count = 0;
+  reset_overlap_index();
   if (opts().velk_input && (module->flags & FLAG_INTERFACE)) report_warning("AI115:module sentence for <interface> module");
   if (opts().velk_input && !module->declaration) {
     report_error("AA010:no declare statement module", near_name{module->name});

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/work_bound.h"
+
 // A width in bits: of a terminal, wire, register, memory word, sized value,
 // replication, sign extension or concatenation. Constants, registers and
 // their reset values are made a character per bit, and writers print
@@ -27,23 +29,39 @@ inline constexpr int64_t max_instance_elements = int64_t{1} << 20;
 // this deep to seconds.
 inline constexpr int max_nesting_depth = 10000;
 
+// The operators a guard may hold before it is given a net of its own. A
+// guard is printed again with every term made under it, and the guards of
+// later alt items, else branches and nested statements are built on it: kept
+// this small, a design's text grows with its statements, not with the
+// square or cube of their count, while the guards of everyday conditions
+// stay written out where they are used.
+inline constexpr int max_guard_operators = 8;
+
 // A compile-time loop that has not ended after this many rounds is taken to
 // never end (its condition does not depend on the loop variable).
 inline constexpr long max_generate_iterations = 1000000;
 
-// The work of one run, in steps (work_bound.h): every expression node
+// The work of a run, in steps (work_bound.h): every expression node
 // elaborated, every part a replication or an ascending range is made of,
 // every node of a generate loop's body in every round, the bits of every
 // constant the compiler makes, and every terminal of every instance, which
-// gets a net, checks and text of its own and costs several steps. A run may
-// do the base and so many steps for every token of its source read so far:
-// designs do one or two steps a token, so a large design compiles whatever
-// its size, while an input that asks for more than its text (a
-// replication, a range, a loop, an instance array of a large module) stops
-// at the construct that passes the bound within a few seconds and before
-// gigabytes are built: the base is a few seconds of work, and a megabyte of
-// source adds at most a few more.
-inline constexpr int64_t work_steps_base = int64_t{1} << 21;
+// gets a net, checks and text of its own and costs several steps.
+// Each description (a module, a declare block, a structure) may do its own
+// base and so many steps for every token of its own text: designs do one or
+// two steps a token, and the base holds what one module of a real design
+// asks for beyond its text (a generate nest of a quarter of a million
+// rounds, a wide and-or multiplexer of hundreds of replications, thousands
+// of ascending ranges of a wide bus: a few million steps, seconds of work
+// and text in proportion to it). A module that asks for more than its text
+// and the base (a loop that does not end, loops nested a thousand rounds
+// three deep, an instance array of a million elements of a large module)
+// stops at the construct that passes the bound, within seconds and before
+// gigabytes are built. The whole run may do a larger base and so many steps
+// for every token: so many modules of a design each within its own bound
+// compile, while copies of one module that each ask for the most a module
+// may do stop after a few of them.
+inline constexpr int64_t module_work_steps_base = int64_t{1} << 23;
+inline constexpr int64_t run_work_steps_base = int64_t{1} << 25;
 inline constexpr int64_t work_steps_per_token = 8;
 inline constexpr int64_t instance_terminal_steps = 8;
 // A constant the compiler makes, or a sign extension, is a step for so many
@@ -61,10 +79,21 @@ inline constexpr const char* near_text_cut_mark = "...";
 inline constexpr const char* width_too_large = "AA141:Width too large (at most 16777216 bits)";
 inline constexpr const char* memory_too_large = "AA142:Memory too large (at most 16777216 words)";
 inline constexpr const char* instance_array_too_large = "Y9091:Instance array too large (at most 1048576 elements)";
-// With the bound of the run's work in steps at that moment.
-inline constexpr const char* expression_work_too_large = "AA144:Expression too large to elaborate (more than %lld steps)";
-inline constexpr const char* generate_work_too_large = "AA145:Generate loop too long (more than %lld steps)";
-inline constexpr const char* instance_work_too_large = "AA146:Instances too large (more than %lld steps)";
+// With the bound that was passed: the construct alone asks for more than
+// its module may do, or it is where its module's work, or the run's, passed
+// the bound.
+inline constexpr work_messages expression_work_too_large{
+    "AA144:Expression too large to elaborate (more than %lld steps)",
+    "AA144:Expression too large to elaborate (the work of its module passes %lld steps here)",
+    "AA144:Expression too large to elaborate (the work of the run passes %lld steps here)"};
+inline constexpr work_messages generate_work_too_large{
+    "AA145:Generate loop too long (more than %lld steps)",
+    "AA145:Generate loop too long (the work of its module passes %lld steps here)",
+    "AA145:Generate loop too long (the work of the run passes %lld steps here)"};
+inline constexpr work_messages instance_work_too_large{
+    "AA146:Instances too large (more than %lld steps)",
+    "AA146:Instances too large (the work of its module passes %lld steps here)",
+    "AA146:Instances too large (the work of the run passes %lld steps here)"};
 
 // The symbolic links an output target is followed along before it is taken
 // for a loop: as many as the system itself follows in one path.

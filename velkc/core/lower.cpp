@@ -79,7 +79,7 @@ frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, open
       return frame_start::returned;
     }
   }
-  guard = elaborate_expr(guard, const_one, nullptr);
+  guard = bounded_guard(elaborate_expr(guard, const_one, nullptr));
   switch (stmt->kind) {
     case NODE_INT:
     case NODE_BITS:

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "core/consteval.h"
+#include "core/limits.h"
 #include "core/diagnostics.h"
 #include "core/instances.h"
 #include "core/lower.h"
 #include "core/lower_internal.h"
 #include "core/options.h"
+#include "core/overlap_index.h"
 #include "core/tokens.h"
 #include "core/widths.h"
 
@@ -45,6 +47,33 @@ void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* g
     lower_stmt(make_node(OP_ASSIGN, {operand(destination, 0), operand(destination, 1), value}), guard);
   else
     lower_stmt(make_node(OP_ASSIGN, {destination, value}), guard);
+}
+
+namespace {
+
+// Whether a tree holds more than `limit` operator nodes, counted as its text
+// prints them (a shared operand once per use); stops at the limit.
+bool more_operators_than(tree_node* tree, int limit) {
+  std::vector<tree_node*> work{tree};
+  int count = 0;
+  while (!work.empty()) {
+    tree_node* n = work.back();
+    work.pop_back();
+    if (!n || n->kind != NODE_OP || is_shared_leaf(n)) continue;
+    if (++count > limit) return true;
+    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
+  }
+  return false;
+}
+
+}  // namespace
+
+tree_node* bounded_guard(tree_node* guard) {
+  if (!guard || guard->kind != NODE_OP || !more_operators_than(guard, max_guard_operators)) return guard;
+  int width = expr_width(guard);
+  symbol_entry* net = make_temp_net(width > 1 ? width : 1);
+  lower_elaborated_assign(make_node(OP_ASSIGN, {net, guard}), const_one);
+  return net;
 }
 
 namespace {
@@ -237,8 +266,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = f
   if (symbol_entry* v = local_symbol(value); v && v->width < 0) v->width = target->width;
   if (expr_width(value) != target->width) report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
 
-  for (tree_node* cell = target->definition; cell; cell = operand(cell, 0)) {
-    tree_node* term = operand(cell, 1);
+  for (tree_node* term : overlap_candidates(target, guard)) {
     if (!guards_overlap(operand(term, 0), guard)) continue;
     if ((target->flags & FLAG_DECLARED) || !same_expr(operand(term, 1), value)) {
       report_error("AA088:wire assertion conflict");
@@ -254,6 +282,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = f
       if (!same_expr(term->operands[1], substituted)) continue;
       if (!opts().opt_sim) {
         term->operands[0] = make_node(OROP, {guard, term->operands[0]});
+        refile_term(target, term, guard);
         return 0;
       }
       if (same_expr(term->operands[0], guard)) return 0;
@@ -317,8 +346,7 @@ int lower_register_assign(op_node* stmt, tree_node* guard) {
   int vw = expr_width(value);
   if (reg->width != vw && vw != 0) report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
 
-  for (tree_node* cell = reg->definition; cell; cell = operand(cell, 0)) {
-    tree_node* term = operand(cell, 1);
+  for (tree_node* term : overlap_candidates(reg, guard)) {
     if (!guards_overlap(operand(term, 0), guard)) continue;
     // Equal values are no excuse for a register.
     if (!debug_flag) {
@@ -334,6 +362,7 @@ int lower_register_assign(op_node* stmt, tree_node* guard) {
       op_node* term = as_op(operand(cell, 1));
       if (!same_expr(term->operands[1], substituted)) continue;
       term->operands[0] = make_node(OROP, {guard, term->operands[0]});
+      refile_term(reg, term, guard);
       return 0;
     }
   }

@@ -152,7 +152,7 @@ int lower_alternatives(op_node* stmt, tree_node* guard, bool priority) {
     if (error_flag) return 1;
     lower_stmt(optional_operand(cond, 1), and_node(priority ? rest : guard, condition));
     if (error_flag) return 1;
-    rest = and_node(rest, not_node(condition));
+    rest = bounded_guard(and_node(rest, not_node(condition)));
   }
   tree_node* else_part = optional_operand(stmt, 1);
   if (is_opcode(else_part, ELSE) && as_op(else_part)->count > 0) lower_stmt(operand(else_part, 0), rest);
@@ -181,7 +181,11 @@ int lower_generate_loop(op_node* stmt, tree_node* guard) {
   tree_node* step = optional_operand(stmt, 2);
   tree_node* body = optional_operand(stmt, 3);
   const int64_t round_steps = 1 + operator_records(body);
-  work_scope loop(generate_work_too_large, stmt->line);
+  // Passing a bound anywhere in the loop is the loop's, named by its
+  // variable (the destination of its first statement).
+  tree_node* start = optional_operand(stmt, 0);
+  tree_node* variable = is_op_kind(start) && as_op(start)->count > 0 ? operand(start, 0) : nullptr;
+  work_scope loop(generate_work_too_large, stmt->line, is_symbol(variable) ? as_symbol_entry(variable)->name : "");
   lower_stmt(optional_operand(stmt, 0), guard);
   for (long rounds = 0; !error_flag && condition; ++rounds) {
     int32_t going = eval_int(condition);
@@ -191,7 +195,7 @@ int lower_generate_loop(op_node* stmt, tree_node* guard) {
       return 1;
     }
     if (!add_work(round_steps)) {
-      report_work_bound(generate_work_too_large, stmt->line);
+      report_work_bound(generate_work_too_large, stmt->line, "");
       return 1;
     }
     lower_stmt(body && body->kind == NODE_OP ? copy_tree(body) : body, guard);

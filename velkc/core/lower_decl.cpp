@@ -242,9 +242,17 @@ int lower_memory_definition(op_node* stmt) {
   m->depth = words;
   m->sym_class = SYM_MEM;
   if (stmt->count >= 4) {
+    int64_t values = 0;
     for (tree_node* cell = stmt->operands[3]; is_opcode(cell, INITVAL) && as_op(cell)->count >= 1;
-         cell = as_op(cell)->count >= 2 ? operand(cell, 1) : nullptr)
+         cell = as_op(cell)->count >= 2 ? operand(cell, 1) : nullptr) {
+      // A value past the last word would be lost from the text without a
+      // word: it is an address out of range.
+      if (++values > words) {
+        report_error_at("AA131:memory address out of range", stmt->line, near_name{m->name});
+        return 1;
+      }
       as_op(cell)->operands[0] = elaborate_expr(operand(cell, 0), const_one, nullptr);
+    }
     m->value = stmt->operands[3];
   }
   return 0;

@@ -3,6 +3,8 @@
 // every group uses. Each group lives in its own source file.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "core/symbols.h"
@@ -69,6 +71,10 @@ symbol_entry* temp_net_for_expr(tree_node* expr);
 // Points near_text where elaborating the value would leave it (at its
 // rightmost symbol), for the messages about a value elaborated already.
 void point_near_text_at(tree_node* value);
+// The name a message about an expression is reported near: the first name
+// the user wrote in it, else the near text at hand when that is one; empty
+// when neither is (the compiler's own names begin with '_').
+std::string user_name_near(tree_node* expr);
 // The width Verilog gives a value standing by itself (an operand of a
 // concatenation, comparison or reduction, an index, a shift amount): a
 // product is as wide as its wider factor there, where the compiler counts
@@ -84,6 +90,11 @@ tree_node* in_own_width(tree_node* value, int64_t context = 0);
 // already, such as a condition: it is not elaborated again.
 int lower_elaborated_assign(tree_node* assign, tree_node* guard);
 int guards_overlap(tree_node* a, tree_node* b);
+// The guard itself, or, when it has grown past max_guard_operators (a chain
+// of alt items, an else-if chain, statements nested deep), a net that
+// carries it: every statement under a guard prints it again with each of
+// its terms, and the guards built on it grow by a step, not by its size.
+tree_node* bounded_guard(tree_node* guard);
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
 
 // ---- Shared by the control and stage lowerings ----

@@ -165,6 +165,7 @@ tree_node* rewrite_select(op_node* node) {
     report_error("AA099:index exceed");
     return node;
   }
+  tree_node* named = x;  // what the user wrote, before it is put in a net
   if (!is_symbol(x)) {
     symbol_entry* temp = make_temp_net(w(x));
     set_single_definition(temp, x, const_one);
@@ -176,7 +177,7 @@ tree_node* rewrite_select(op_node* node) {
     // concatenation of the bits, whose depth does not grow with the range.
     int64_t first = eval_int(a);
     if (!add_work(int64_t{eval_int(b)} - first + 1)) {
-      report_work_bound(expression_work_too_large, node->line);
+      report_work_bound(expression_work_too_large, node->line, user_name_near(named));
       return node;
     }
     tree_node* parts = nullptr;
@@ -252,7 +253,7 @@ tree_node* rewrite_sign_extension(op_node* node) {
     return node;
   }
   if (!add_work(target / constant_bits_per_step)) {
-    report_work_bound(expression_work_too_large, node->line);
+    report_work_bound(expression_work_too_large, node->line, user_name_near(x));
     return node;
   }
   if (xw == target) {

@@ -10,6 +10,7 @@
 #include "core/diagnostics.h"
 #include "core/version.h"
 #include "core/options.h"
+#include "core/work_bound.h"
 
 symbol_entry* local_symbols = nullptr;
 symbol_entry* module_terminals = nullptr;
@@ -268,6 +269,7 @@ void make_clock_reset() {
 }
 
 void clear_module_symbols() {
+  start_description_work();  // a description's work is bounded on its own
   symbol_index& ix = index();
   module_terminals = nullptr;
   for (symbol_entry* e = local_symbols; e; e = e->next) {

@@ -354,8 +354,9 @@ const tree_node* deeper_than(const tree_node* tree, int limit) {
     work.pop_back();
     if (!f.node || !is_op_kind(f.node)) continue;
     const op_node* op = as_op(f.node);
-    // List and sequence cells are walked in loops, not by recursion.
-    bool chain = op->opcode == OP_LIST || op->opcode == OP_SEQ;
+    // List and sequence cells, and the cells of an initial-value list, are
+    // walked in loops, not by recursion.
+    bool chain = op->opcode == OP_LIST || op->opcode == OP_SEQ || op->opcode == INITVAL;
     int depth = chain ? f.depth : f.depth + 1;
     if (depth > limit) return f.node;
     for (int i = 0; i < op->count; ++i) work.push_back({op->operands[i], depth});
@@ -402,12 +403,56 @@ tree_node* copy_tree(tree_node* tree) {
 // Pairs are compared in the order of a left-to-right depth-first walk, so the
 // evaluation of integer constants (which may report) happens in source order.
 // Every record met is checked as it is reached.
+namespace {
+
+// The pairs same_expr has still to compare. Most comparisons end within a
+// few pairs (guards are compared with every older term of their signal), so
+// the first ones stay on the frame and only a deep comparison allocates.
+class pair_stack {
+ public:
+  using pair = std::pair<tree_node*, tree_node*>;
+  void push(tree_node* x, tree_node* y) {
+    if (top_ < inline_pairs) {
+      left_[top_] = x;
+      right_[top_++] = y;
+    } else {
+      spill_.emplace_back(x, y);
+    }
+  }
+  bool empty() const { return top_ == 0 && spill_.empty(); }
+  pair pop() {
+    if (!spill_.empty()) {
+      pair p = spill_.back();
+      spill_.pop_back();
+      return p;
+    }
+    --top_;
+    return {left_[top_], right_[top_]};
+  }
+
+ private:
+  static constexpr std::size_t inline_pairs = 32;
+  tree_node* left_[inline_pairs];  // written before read: left uninitialised
+  tree_node* right_[inline_pairs];
+  std::size_t top_ = 0;
+  std::vector<pair> spill_;
+};
+
+}  // namespace
+
 int same_expr(tree_node* a, tree_node* b) {
-  std::vector<std::pair<tree_node*, tree_node*>> work;
-  work.emplace_back(a, b);
+  // Most pairs differ at their roots (a guard against every older guard of
+  // its signal): told apart here without setting up the walk.
+  check_record(a);
+  check_record(b);
+  if (a == b) return 1;
+  if (!a || !b) return 0;
+  if (a->kind != b->kind && !(is_const(a) && is_const(b))) return 0;
+  if (a->kind == NODE_OP && (as_op(a)->opcode != as_op(b)->opcode || as_op(a)->count != as_op(b)->count)) return 0;
+  pair_stack work;
+  work.push(a, b);
   while (!work.empty()) {
-    auto [x, y] = work.back();
-    work.pop_back();
+    auto [x, y] = work.pop();
     check_record(x);
     check_record(y);
     if (x == y) continue;
@@ -435,7 +480,10 @@ int same_expr(tree_node* a, tree_node* b) {
         const op_node* p = as_op(x);
         const op_node* q = as_op(y);
         if (p->opcode != q->opcode || p->count != q->count) return 0;
-        for (int i = p->count - 1; i >= 0; --i) work.emplace_back(p->operands[i], q->operands[i]);
+        // The last operand is compared first: a guard is built as
+        // (older guard & newest condition), and two guards mostly differ
+        // in their newest condition.
+        for (int i = 0; i < p->count; ++i) work.push(p->operands[i], q->operands[i]);
         break;
       }
       default:

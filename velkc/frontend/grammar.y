@@ -291,7 +291,7 @@ init_val
   | '=' constant                                  { $$ = $2; }
   | '=' int_expr                                  { $$ = $2; }
   | '=' float_expr                                { $$ = $2; }
-  | '=' '{' mem_init_list '}'                     { $$ = $3; }
+  | '=' '{' mem_init_list '}'                     { $$ = V(initial_values_in_written_order(N($3))); }
   ;
 
 struct_namedef_list
@@ -1131,22 +1131,24 @@ segment_definition_list
 
 /* ---- Registers, memories and variables -------------------------------- */
 
+/* Read as a reverse chain (left recursion: the parser's stack stays flat for
+   a ROM image of any length), put in written order where it ends. */
 mem_init_list
   : constant                                      { $$ = V(op(INITVAL, {N($1), nullptr})); }
   | int_expr                                      { $$ = V(op(INITVAL, {N($1), nullptr})); }
   | float_expr                                    { $$ = V(op(INITVAL, {N($1), nullptr})); }
-  | constant ',' mem_init_list                    { $$ = V(op(INITVAL, {N($1), N($3)})); }
-  | int_expr ',' mem_init_list                    { $$ = V(op(INITVAL, {N($1), N($3)})); }
-  | float_expr ',' mem_init_list                  { $$ = V(op(INITVAL, {N($1), N($3)})); }
+  | mem_init_list ',' constant                    { $$ = V(op(INITVAL, {N($3), N($1)})); }
+  | mem_init_list ',' int_expr                    { $$ = V(op(INITVAL, {N($3), N($1)})); }
+  | mem_init_list ',' float_expr                  { $$ = V(op(INITVAL, {N($3), N($1)})); }
   ;
 
 mem_namedef
   : memory_name word_number                       { if (!keep($$, act_mem_namedef($1, N($2), nullptr, nullptr))) YYERROR; }
   | memory_name word_number width                 { if (!keep($$, act_mem_namedef($1, N($2), N($3), nullptr))) YYERROR; }
   | memory_name word_number '=' '{' mem_init_list '}'
-                                                  { if (!keep($$, act_mem_namedef($1, N($2), nullptr, N($5)))) YYERROR; }
+      { if (!keep($$, act_mem_namedef($1, N($2), nullptr, initial_values_in_written_order(N($5))))) YYERROR; }
   | memory_name word_number width '=' '{' mem_init_list '}'
-                                                  { if (!keep($$, act_mem_namedef($1, N($2), N($3), N($6)))) YYERROR; }
+      { if (!keep($$, act_mem_namedef($1, N($2), N($3), initial_values_in_written_order(N($6))))) YYERROR; }
   ;
 
 intvar_namedef_list

@@ -59,10 +59,10 @@ void copy_submodule(symbol_entry* instance, const symbol_entry* module) {
 
 // The work of instances: each element of each instance gets a net per
 // terminal of its module (parameters are bound, not connected); false, after
-// the message, when the run's work passes its bound.
-bool add_instance_work(int64_t elements, int64_t terminals) {
+// the message near the largest instance, when the work passes its bound.
+bool add_instance_work(int64_t elements, int64_t terminals, const char* largest) {
   if (add_work(elements * terminals * instance_terminal_steps)) return true;
-  report_work_bound(instance_work_too_large, cur_line);
+  report_work_bound(instance_work_too_large, cur_line, largest ? largest : "");
   return false;
 }
 
@@ -527,13 +527,15 @@ action_result act_struct_instances(const token_value& tag, tree_node* type_node,
   bool is_reg = is_opcode(type_node, REG);
   tree_node* attributes = is_reg && as_op(type_node)->count > 0 ? operand(type_node, 0) : nullptr;
   int64_t elements = 0;
+  const symbol_entry* largest = nullptr;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     symbol_entry* base = entry_of(operand(operand(cell, 1), 0));
     elements += base && base->width > 1 ? base->width : 1;
+    if (base && (!largest || base->width > largest->width)) largest = base;
   }
   int64_t member_count = 0;
   for (tree_node* m = members; m; m = operand(m, 0)) ++member_count;
-  if (!add_instance_work(elements, member_count)) return std::nullopt;
+  if (!add_instance_work(elements, member_count, largest ? largest->name : nullptr)) return std::nullopt;
   tree_node* result = nullptr;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     tree_node* definition = operand(cell, 1);
@@ -604,12 +606,14 @@ action_result act_submodule_instances(const token_value& module, tree_node* list
   symbol_entry* m = symbol_of(module, SYM_MODULE);
   if (!m) return bad_symbol();
   int64_t elements = 0;
+  const symbol_entry* largest = nullptr;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     symbol_entry* instance = entry_of(operand(cell, 1));
     if (!instance) return bad_symbol();
     elements += instance->width > 1 ? instance->width : 1;
+    if (!largest || instance->width > largest->width) largest = instance;
   }
-  if (!add_instance_work(elements, connected_terminals(m))) return std::nullopt;
+  if (!add_instance_work(elements, connected_terminals(m), largest ? largest->name : nullptr)) return std::nullopt;
   for (tree_node* cell = list; cell; cell = operand(cell, 0)) {
     symbol_entry* instance = entry_of(operand(cell, 1));
     if (opts().opt_verbose) std::fprintf(info_stream, "Import submodule:%s as %s\n", m->name, instance->name);

@@ -140,6 +140,17 @@ tree_node* copy_op_tree(tree_node* tree, const tree_node* old_leaf, tree_node* n
 
 }  // namespace
 
+tree_node* initial_values_in_written_order(tree_node* reversed) {
+  tree_node* written = nullptr;
+  while (is_opcode(reversed, INITVAL) && as_op(reversed)->count == 2) {
+    tree_node* earlier = as_op(reversed)->operands[1];
+    as_op(reversed)->operands[1] = written;
+    written = reversed;
+    reversed = earlier;
+  }
+  return written;
+}
+
 tree_node* list_append(int opcode, tree_node* list, tree_node* item) {
   tree_node* cell = op(opcode, {nullptr, item});
   if (!list) {

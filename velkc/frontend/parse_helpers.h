@@ -21,6 +21,12 @@ extern int state_decl_count;
 // (or the new cell when list is null).
 tree_node* list_append(int opcode, tree_node* list, tree_node* item);
 
+// An initial-value list is read as a reverse chain of INITVAL(value,
+// earlier cell) cells, so that the parser's stack does not grow with its
+// length; this turns it, in place, into the right-nested list in written
+// order that the rest of the compiler reads: INITVAL(first value, rest).
+tree_node* initial_values_in_written_order(tree_node* reversed);
+
 // PAR(null, OP_SEQ(OP_SEQ(null, a), b)): two statements of one step.
 tree_node* wrap_par(tree_node* a, tree_node* b);
 

@@ -3,6 +3,8 @@
 // AND/OR mux under -opt_reg), newest definition first.
 #include "writers/verilog/assign.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -41,6 +43,76 @@ int literal_width(tree_node* e) {
 bool guard_is_value(const symbol_entry* s, tree_node* value) { return s->width == 1 && equals(value, const_one); }
 
 const char* module_name(const writer_context& w) { return w.module->module->name; }
+
+// A signal's OR of guards and collision condition as the text prints them.
+// For a few terms each is printed in place. For more, printed in place each
+// would repeat every older guard at every term, a text that grows with the
+// square of the terms (the cube for the collision condition); they are then
+// built term by term in nets of their own, each a step on the one before:
+// any_k = any_k-1 | g_k, coll_k = coll_k-1 | (any_k-1 & g_k), the same values
+// the trees have. The nets are named after the signal with two leading
+// underscores, which no name of the design and no other generated name has.
+constexpr std::size_t max_inline_collision_terms = 3;
+
+struct guard_text {
+  tree_node* any = nullptr;
+  tree_node* collision = nullptr;
+  std::string any_net;        // empty: `any` is printed in place
+  std::string collision_net;  // empty: `collision` is printed in place
+};
+
+void print_any(writer_context& w, const guard_text& g) {
+  if (g.any_net.empty())
+    expr(w, g.any);
+  else
+    emit_text(w, g.any_net);
+}
+
+void print_collision(writer_context& w, const guard_text& g) {
+  if (g.collision_net.empty())
+    expr(w, g.collision);
+  else
+    emit_text(w, g.collision_net);
+}
+
+// The guard text of a signal whose collision condition is printed: the
+// chain nets are declared here when it has more than max_inline_collision_terms
+// terms, inside a simulation-only region unless `synthesized` (the -und
+// register test, which every reader of the text sees).
+guard_text declare_guard_text(writer_context& w, symbol_entry* s, const std::vector<tree_node*>& terms,
+                              const guard_sets& sets, bool synthesized) {
+  guard_text g{sets.any, sets.collision, {}, {}};
+  if (terms.size() <= max_inline_collision_terms || sets.collision == const_zero) return g;
+  int width = 1;
+  for (tree_node* term : terms) width = std::max(width, literal_width(guard_of(term)));
+  std::string range = width > 1 ? "[" + std::to_string(width - 1) + ":0] " : "";
+  auto net = [&](const char* what, size_t k) { return "__" + std::string(what) + "_" + s->name + "_" + std::to_string(k); };
+  if (!synthesized) translate_off_begin(w);
+  std::string any = net("any", 1);
+  emit(w, "   wire %s%s = ", range.c_str(), any.c_str());
+  expr(w, guard_of(terms.front()));
+  emit_text(w, ";\n");
+  std::string collision;
+  for (size_t k = 2; k <= terms.size(); ++k) {
+    tree_node* guard = guard_of(terms[k - 1]);
+    std::string next_collision = net("coll", k);
+    emit(w, "   wire %s%s = (", range.c_str(), next_collision.c_str());
+    if (!collision.empty()) emit(w, "%s|(", collision.c_str());
+    emit(w, "%s&", any.c_str());
+    expr(w, guard);
+    emit_text(w, collision.empty() ? ");\n" : "));\n");
+    std::string next_any = net("any", k);
+    emit(w, "   wire %s%s = (%s|", range.c_str(), next_any.c_str(), any.c_str());
+    expr(w, guard);
+    emit_text(w, ");\n");
+    collision = next_collision;
+    any = next_any;
+  }
+  if (!synthesized) translate_off_end(w);
+  g.any_net = any;
+  g.collision_net = collision;
+  return g;
+}
 
 // The "assert" line of each term inside a collision report.
 void print_term_asserts(writer_context& w, const std::vector<tree_node*>& terms) {
@@ -81,7 +153,8 @@ void write_control_hazard_check(writer_context& w, symbol_entry* s, const std::v
 // A net's collision report at each edge of the module's clock. Left out in a
 // module that declares no such clock (an interface module), since the check
 // could not name it.
-void write_collision_check(writer_context& w, symbol_entry* s, const std::vector<tree_node*>& terms, tree_node* coll) {
+void write_collision_check(writer_context& w, symbol_entry* s, const std::vector<tree_node*>& terms,
+                           const guard_text& g) {
   if (!w.module->declares(opts().clock_name.c_str())) return;
   if (!opts().opt_sync_res && !w.module->declares(opts().reset_name.c_str())) return;
   translate_off_begin(w);
@@ -91,7 +164,7 @@ void write_collision_check(writer_context& w, symbol_entry* s, const std::vector
   else
     emit(w, "always @(%sedge %s)\n  begin\n", verilog_module_clock_edge(), opts().clock_name.c_str());
   emit_text(w, "if (");
-  expr(w, coll);
+  print_collision(w, g);
   emit(w, ")\n begin $display(\"Warning: assign collision(%s:%s) at %%d\",$time);\n", module_name(w), s->name);
   print_term_asserts(w, terms);
   emit_text(w, " end\n end\n");
@@ -160,9 +233,12 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
     write_tristate_net(w, s, terms);
     return;
   }
-  guard_sets g{signal.guards.any, const_zero};
-  if (opts().opt_sim || opts().opt_und) g = signal.guards;
-  if (opts().opt_sim && g.collision != const_zero) write_collision_check(w, s, terms, g.collision);
+  guard_sets sets{signal.guards.any, const_zero};
+  if (opts().opt_sim || opts().opt_und) sets = signal.guards;
+  // The collision condition is printed only in simulation-only regions.
+  guard_text g{sets.any, sets.collision, {}, {}};
+  if (opts().opt_sim) g = declare_guard_text(w, s, terms, sets, false);
+  if (opts().opt_sim && g.collision != const_zero) write_collision_check(w, s, terms, g);
 
   std::string name = verilog_name(s->name);
   emit(w, "   assign %s %s = ", verilog_delay(), name.c_str());
@@ -178,7 +254,7 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
       translate_off_begin(w);
       if (g.collision != const_zero) {
         emit_text(w, "(");
-        expr(w, g.collision);
+        print_collision(w, g);
         emit(w, ")? %d'bx :", s->width);
       }
     }
@@ -186,12 +262,12 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
       emit_text(w, "\n");
       if (opts().opt_sim && g.collision != const_zero) {
         emit_text(w, "(");
-        expr(w, g.collision);
+        print_collision(w, g);
         emit(w, ")? %s :", verilog_und_fill(s->width).c_str());
       }
     }
     emit_text(w, "(");
-    expr(w, g.any);
+    print_any(w, g);
     emit_text(w, ")? ");
     if (opts().opt_sim) translate_off_end(w);
   }
@@ -250,6 +326,14 @@ void write_verilog_register(writer_context& w, symbol_entry* r) {
   }
   if (!clocking_declared(w, r, true, has_reset, "VB008")) return;
 
+  guard_sets sets{const_zero, const_zero};
+  if (opts().opt_sim || opts().opt_und) sets = signal.guards;
+  bool may_collide = sets.any != const_one && sets.collision != const_zero;
+  guard_text g{sets.any, sets.collision, {}, {}};
+  // Declared before the always block that reads them; the -und test reads
+  // the collision condition outside a simulation-only region.
+  if (may_collide) g = declare_guard_text(w, r, terms, sets, opts().opt_und);
+
   std::string name = verilog_name(r->name);
   emit(w, "always @(%sedge %s", verilog_clock_edge(r), verilog_clock_of(r).c_str());
   if (has_reset && !opts().opt_sync_res) emit(w, " or %sedge %s", verilog_reset_edge(), verilog_reset_of(r).c_str());
@@ -265,19 +349,16 @@ void write_verilog_register(writer_context& w, symbol_entry* r) {
     emit_text(w, "else ");
   }
 
-  guard_sets g{const_zero, const_zero};
-  if (opts().opt_sim || opts().opt_und) g = signal.guards;
-  bool may_collide = g.any != const_one && g.collision != const_zero;
   if (opts().opt_sim && may_collide) {
     translate_off_begin(w);
     emit_text(w, "if (");
-    expr(w, g.collision);
+    print_collision(w, g);
     emit(w, ")   %s <= %d'bx; \n  else ", name.c_str(), r->width);
     translate_off_end(w);
   }
   if (opts().opt_und && may_collide) {
     emit_text(w, "\nif (");
-    expr(w, g.collision);
+    print_collision(w, g);
     emit(w, ")   %s <= %s; \n  else \n", name.c_str(), verilog_und_fill(r->width).c_str());
   }
   if (opts().opt_reg && !equals(guard_of(terms.front()), const_one)) emit_text(w, "if (");
@@ -344,11 +425,11 @@ void write_verilog_register(writer_context& w, symbol_entry* r) {
     translate_off_begin(w);
     emit(w, "always @(%sedge %s)\n  begin\n", verilog_clock_edge(r), verilog_clock_of(r).c_str());
     emit_text(w, "if ((");
-    expr(w, g.any);
+    print_any(w, g);
     emit_text(w, "==1'b1) ||\n (");
-    expr(w, g.any);
+    print_any(w, g);
     emit_text(w, "==1'b0) ) begin\n if (");
-    expr(w, g.collision);
+    print_collision(w, g);
     emit(w, ")\n begin $display(\"Warning: assign collision(%s:%s) at %%d\",$time);\n", module_name(w), r->name);
     print_term_asserts(w, terms);
     emit_text(w, "\n  end\n end\n else ");
