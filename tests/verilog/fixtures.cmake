@@ -128,6 +128,11 @@ verilog_fixture(manyterms_O0 manyterms manyterms BENCH manyterms_tb.v DEFINES CO
 verilog_fixture(manyterms_O0_und_x manyterms manyterms BENCH manyterms_tb.v DEFINES COLLISION_OR_X OPTIONS -O0 -und x)
 verilog_fixture(manyterms_und_1 manyterms manyterms BENCH manyterms_tb.v DEFINES COLLISION_X OPTIONS -und 1)
 
+# Lookup tables whose guards outgrow what is written in place, with and
+# without simulation support.
+verilog_fixture(lookup lookup lookup BENCH lookup_tb.v)
+verilog_fixture(lookup_O0 lookup lookup BENCH lookup_tb.v OPTIONS -O0)
+
 # Reductions of inputs, selects, expressions and a concatenation, also as
 # conditions.
 verilog_fixture(reduce reduce reduce BENCH reduce_tb.v)

@@ -27,6 +27,8 @@ vhdl_fixture(revclk_negative revclk revclk SHARED BENCH revclk_tb.vhdl OPTIONS -
 vhdl_fixture(guarded guarded guarded SHARED BENCH guarded_tb.vhdl TRACE guarded_trace.v VERILOG_OPTIONS -O0
              OPTIONS -p)
 vhdl_fixture(choose choose choose SHARED BENCH choose_tb.vhdl)
+# Lookup tables whose guards outgrow what is written in place.
+vhdl_fixture(lookup lookup lookup SHARED BENCH lookup_tb.vhdl)
 vhdl_fixture(widecond widecond widecond SHARED BENCH widecond_tb.vhdl)
 vhdl_fixture(tristate tristate tristate BENCH tristate_tb.vhdl)
 
