@@ -125,12 +125,13 @@ TEST(Cost, RomImageOfAnyLength) {
 
 // A module whose text asks for sign extensions to the widest value: each is
 // a line of text and a step for every 64 bits.
-std::string extending_module(const std::string& name, int extensions) {
-  std::string s = "declare " + name + " { input a;";
+std::string extending_module(const std::string& name, int extensions, const std::string& more_terminals = "",
+                             const std::string& more_declarations = "", const std::string& more_body = "") {
+  std::string s = "declare " + name + " { input a;" + more_terminals;
   for (int i = 0; i < extensions; ++i) s += " output y" + std::to_string(i) + "[16777216];";
-  s += " }\nmodule " + name + " {\n";
+  s += " }\nmodule " + name + " {\n" + more_declarations;
   for (int i = 0; i < extensions; ++i) s += "  y" + std::to_string(i) + " = 16777216#a;\n";
-  return s + "}\n";
+  return s + more_body + "}\n";
 }
 
 // Each module has a budget of its own: two modules that each fit compile,
@@ -177,6 +178,10 @@ TEST(Cost, RefusalsNameTheConstruct) {
   expect_refused(compile("declare t { input a[8]; output y; }\nmodule t {\n  wire w;\n"
                          "  w = ^(10000000{a[3]});\n  y = w;\n}\n"),
                  "in.velk:4:AA144:Expression too large to elaborate (more than ", "steps) near (a)");
+  // A constant the compiler makes is named by the statement that asked for
+  // it: here the one where the module's total passes its bound.
+  expect_refused(compile(extending_module("m", 32, " output q;", "  wire w[16777216];\n", "  w = 0;\n  q = ^w;\n")), ":AA144:Expression too large to elaborate (the work of its module passes ",
+                 "steps here) near (w)");
   // A replication of a replication is charged for every part it prints.
   expect_refused(compile("declare t { input a; output y; }\nmodule t {\n  wire w;\n"
                          "  w = ^(4096{(4096{a})});\n  y = w;\n}\n"),

@@ -191,20 +191,33 @@ void point_near_text_at(tree_node* value) {
   }
 }
 
-std::string user_name_near(tree_node* expr) {
-  // The names the compiler makes begin with '_'; the user's never do.
-  auto written = [](const char* name) { return name && name[0] && name[0] != '_'; };
-  // A bounded look: the message needs a name, not the whole of a wide value.
+namespace {
+
+// The names the compiler makes begin with '_'; the user's never do.
+bool written_by_user(const char* name) { return name && name[0] && name[0] != '_'; }
+
+// The first name the user wrote in a tree, in text order; a bounded look:
+// a message needs a name, not the whole of a wide value.
+const char* first_user_name(tree_node* tree) {
   constexpr int nodes_looked_at = 4096;
-  std::vector<tree_node*> work{expr};
+  std::vector<tree_node*> work{tree};
   for (int seen = 0; !work.empty() && seen < nodes_looked_at; ++seen) {
     tree_node* e = work.back();
     work.pop_back();
-    if (is_symbol(e) && written(as_symbol_entry(e)->name)) return as_symbol_entry(e)->name;
+    if (is_symbol(e) && written_by_user(as_symbol_entry(e)->name)) return as_symbol_entry(e)->name;
     if (e && e->kind == NODE_OP && !is_shared_leaf(e))
       for (int i = as_op(e)->count - 1; i >= 0; --i) work.push_back(as_op(e)->operands[i]);
   }
-  return written(near_text.c_str()) ? near_text : std::string();
+  return nullptr;
+}
+
+}  // namespace
+
+std::string user_name_near(tree_node* expr) {
+  if (const char* name = first_user_name(expr)) return name;
+  if (written_by_user(near_text.c_str())) return near_text;
+  if (const char* name = first_user_name(statement_at_hand())) return name;
+  return std::string();
 }
 
 // ---- subst_variables ----

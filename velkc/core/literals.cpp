@@ -17,6 +17,7 @@
 #include "core/consteval.h"
 #include "core/diagnostics.h"
 #include "core/limits.h"
+#include "core/lower_internal.h"
 #include "core/options.h"
 #include "core/tree.h"
 #include "core/work_bound.h"
@@ -302,7 +303,8 @@ std::string bit_text(U pattern, int bits) {
 // run. Passing the bound is reported at the construct at hand; the constant
 // is still made, and the run ends at the next elaboration.
 void add_constant_work(int64_t bits) {
-  if (!add_work(bits / constant_bits_per_step)) report_work_bound(expression_work_too_large, cur_line, near_text);
+  if (!add_work(bits / constant_bits_per_step))
+    report_work_bound(expression_work_too_large, cur_line, user_name_near(nullptr));
 }
 
 tree_node* new_int(int32_t value, const char* out_of_memory) {

@@ -4,6 +4,7 @@
 // turns it into facts of the design database.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
@@ -38,6 +39,20 @@ namespace {
 
 // lower_stmt calls active; 1 in the call that lowers a whole description.
 int lowering_depth = 0;
+
+// The statements being lowered, innermost last: a message about a value the
+// compiler made names a name of the statement that asked for it.
+std::vector<tree_node*>& statements_at_hand() {
+  static std::vector<tree_node*> statements;
+  return statements;
+}
+
+struct statement_scope {
+  explicit statement_scope(tree_node* statement) { statements_at_hand().push_back(statement); }
+  ~statement_scope() { statements_at_hand().pop_back(); }
+  statement_scope(const statement_scope&) = delete;
+  statement_scope& operator=(const statement_scope&) = delete;
+};
 
 // How the first steps of the frame ended.
 enum class frame_start { lowered, returned };
@@ -217,6 +232,8 @@ void dispatch(op_node* stmt, tree_node* guard) {
 
 }  // namespace
 
+tree_node* statement_at_hand() { return statements_at_hand().empty() ? nullptr : statements_at_hand().back(); }
+
 // A statement list is a chain of ',' or ';' cells, each lowering its element
 // (operand 1) and then the rest of the chain (operand 0). The rest is taken
 // in a loop rather than by recursion, so a block of any length needs no
@@ -243,6 +260,7 @@ int lower_stmt(tree_node* stmt, tree_node* guard) {
       cur_file = frame.statement->file;
       continue;
     }
+    statement_scope at_hand(copy);
     dispatch(copy, frame.guard);
     break;
   }

@@ -72,9 +72,12 @@ symbol_entry* temp_net_for_expr(tree_node* expr);
 // rightmost symbol), for the messages about a value elaborated already.
 void point_near_text_at(tree_node* value);
 // The name a message about an expression is reported near: the first name
-// the user wrote in it, else the near text at hand when that is one; empty
-// when neither is (the compiler's own names begin with '_').
+// the user wrote in it, else the near text at hand when that is one, else
+// the first one of the statement being lowered; empty when there is none
+// (the compiler's own names begin with '_').
 std::string user_name_near(tree_node* expr);
+// The statement being lowered (the innermost), or null.
+tree_node* statement_at_hand();
 // The width Verilog gives a value standing by itself (an operand of a
 // concatenation, comparison or reduction, an index, a shift amount): a
 // product is as wide as its wider factor there, where the compiler counts
