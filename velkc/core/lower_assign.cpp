@@ -72,7 +72,10 @@ tree_node* bounded_guard(tree_node* guard) {
   if (!guard || guard->kind != NODE_OP || !more_operators_than(guard, max_guard_operators)) return guard;
   int width = expr_width(guard);
   symbol_entry* net = make_temp_net(width > 1 ? width : 1);
-  lower_elaborated_assign(make_node(OP_ASSIGN, {net, guard}), const_one);
+  // Elaborated as a value: a comparison in it (a wide condition tested
+  // against 0) takes a net of its own where the output language reads
+  // comparisons as conditions only (VHDL), as in any other value.
+  lower_stmt(make_node(OP_ASSIGN, {net, guard}), const_one);
   return net;
 }
 
