@@ -25,6 +25,8 @@ TEST_F(trees, make_node_folds_only_where_width_and_value_stay) {
   tree_node* one = bits("1");   // a 1 the source wrote
   tree_node* zero = bits("0");
   tree_node* kept = nullptr;    // the node is built as it stands
+  tree_node* or_w = op(WOR, {w, nullptr, nullptr});
+  tree_node* lnot_w = op(NOTOP, {or_w, nullptr});  // !w as the grammar builds it
   struct fold_case {
     const char* what;
     int opcode;
@@ -46,6 +48,7 @@ TEST_F(trees, make_node_folds_only_where_width_and_value_stay) {
       {"(x == w) | 1", OROP, {op(EQ, {x, w, nullptr}), one}, one},
       {"w[2] | 1", OROP, {op(OP_SELECT, {w, num(2), nullptr}), one}, one},
       {"w[3:0] | 1", OROP, {op(OP_SELECT, {w, num(3), num(0)}), one}, kept},
+      {"w[4:3] | 1: two bits", OROP, {op(OP_SELECT, {w, num(4), num(3)}), one}, kept},
       {"x | x", OROP, {x, x}, x},
       {"w | w with a null third operand", OROP, {w, w, nullptr}, w},
       {"x & 1", ANDOP, {x, const_one}, x},
@@ -55,6 +58,7 @@ TEST_F(trees, make_node_folds_only_where_width_and_value_stay) {
       {"1 & 3", ANDOP, {const_one, num(3)}, kept},
       {"0 & x", ANDOP, {const_zero, x}, const_zero},
       {"x & written 0: that 0", ANDOP, {x, zero}, zero},
+      {"0 & w is eight bits wide", ANDOP, {zero, w}, kept},
       {"w & 0 is eight bits wide", ANDOP, {w, const_zero}, kept},
       {"{x, x} & 0", ANDOP, {op(CONCAT, {x, x}), zero}, kept},
       {"w & w", ANDOP, {w, w}, w},
@@ -69,6 +73,9 @@ TEST_F(trees, make_node_folds_only_where_width_and_value_stay) {
       {"~ of a written 1 is widened first", NOTOP, {one}, kept},
       {"~~x", NOTOP, {op(NOTOP, {x})}, x},
       {"~~w", NOTOP, {op(NOTOP, {w})}, w},
+      {"~(!w): !w is widened, then inverted", NOTOP, {lnot_w}, kept},
+      {"!(!w) is one bit, as |w is", NOTOP, {lnot_w, nullptr}, or_w},
+      {"!(~x)", NOTOP, {op(NOTOP, {x}), nullptr}, x},
   };
   for (const fold_case& c : cases) {
     tree_node* result = make_node(c.opcode, static_cast<int>(c.operands.size()), c.operands.data());

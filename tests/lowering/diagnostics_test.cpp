@@ -54,6 +54,21 @@ const std::string sub =
     "  y = x;\n"
     "}\n";
 
+// Lines 1-9: a submodule psub whose terminals are as wide as its parameter
+// N makes them (the input as declared here, the output y[N-1:0]), and
+// whose parameter K is no width.
+std::string param_sub(const std::string& input) {
+  return "declare psub {\n"
+         "  param_int N = 4;\n"
+         "  param_int K = 1;\n"
+         "  " + input + ";\n"
+         "  output y[N-1:0];\n"
+         "}\n"
+         "module psub {\n"
+         "  y = x + K;\n"
+         "}\n";
+}
+
 const std::string unused_c = "t.velk:2:AW093:Unused input signal c near (c)\n";
 const std::string unused_d = "t.velk:2:AW093:Unused input signal d near (d)\n";
 
@@ -91,6 +106,22 @@ const diagnostics_case widths[] = {
      "t.velk:6:AA091:Cannot assume operand width near ()\n"},
     {"cast_of_a_value_of_another_size", "struct s {\n  hi[4];\n  lo[3];\n};\n" + body("  b = 8'((s)(a).hi);\n"), 1,
      "t.velk:10:AA105:Struct size unmatch near (hi)\n"},
+    // The module is written once, as wide as declared: an instance's
+    // parameter cannot widen its terminals, a parameter that keeps them may
+    // be set.
+    {"instance_parameter_widening_an_input",
+     param_sub("input x[N]") +
+         body("  psub u4;\n  psub u6(N = 6);\n  u4.x = a[3:0];\n  u6.x = a[5:0];\n  b = {u6.y[1:0], 2'b0, u4.y};\n"),
+     1,
+     "t.velk:16:AA160:Parameters of instance u6 make terminal x 6 bits wide; module psub is written 4 bits wide, as "
+     "declared near (u6)\n"},
+    {"instance_parameter_widening_a_range", param_sub("input x[4]") + body("  psub u(K = 2, N = 8);\n  u.x = a[3:0];\n  b = u.y;\n"),
+     1,
+     "t.velk:15:AA160:Parameters of instance u make terminal y 8 bits wide; module psub is written 4 bits wide, as "
+     "declared near (u)\n"},
+    {"instance_parameters_keeping_the_widths",
+     param_sub("input x[N]") + body("  psub u(N = 4, K = 3);\n  u.x = a[3:0];\n  b = {4'b0, u.y};\n"), 0,
+     "t.velk:11:AW093:Unused input signal c near (c)\nt.velk:11:AW093:Unused input signal d near (d)\n"},
     {"real_value_for_a_16_bit_register", body("  reg r[16];\n  r := 1.5;\n  b = 8'r;\n"), 1,
      "t.velk:7:AA102:Destination must be 32 or 64bit near ()\n"},
 };

@@ -58,6 +58,9 @@ verilog_fixture(memdemo_neg_clk memdemo memdemo BENCH memdemo_tb.v DEFINES NEG_C
 verilog_fixture(gen gen gen BENCH gen_tb.v)
 verilog_fixture(ext ext ext BENCH ext_tb.v)
 verilog_fixture(sdemo sdemo sdemo BENCH sdemo_tb.v)
+# Structure casts of a sum, a concatenation, a structure wire and an input
+# whose bits start at 1.
+verilog_fixture(castexpr castexpr castexpr BENCH castexpr_tb.v)
 
 # _display and _finish in a simulation module (not synthesizable).
 verilog_fixture(simtop simtop simtop BENCH simtop_tb.v NO_SYNTH EXPECT "^count +3 word 22 at clock +4$" "^PASS at +5$")

@@ -104,6 +104,13 @@ void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* gu
   }
 }
 
+tree_node* selectable(tree_node* value) {
+  if (is_symbol(value)) return value;
+  symbol_entry* temp = make_temp_net(expr_width(value));
+  set_single_definition(temp, value, const_one);
+  return temp;
+}
+
 symbol_entry* temp_net_for_expr(tree_node* expr) {
   symbol_entry* temp = temp_symbol(SYM_WIRE);
   temp->width = expr_width(expr);
@@ -498,10 +505,15 @@ tree_node* rewrite_cast(op_node* node, tree_node* guard) {
     fatal_flag = 1;
     report_error("AA105:Struct size unmatch");
   }
-  int64_t msb = total - 1 - before_match;
-  int64_t lsb = total - before_match - match_width;
+  // The writers select bits of a name only: an expression, a concatenation
+  // or a structure's carrier is put into a net first. The bits are counted
+  // from the name's declared low index (a[16:1] has its last member at 1).
+  tree_node* source = selectable(value);
+  int64_t low = local_symbol_lsb(source);
+  int64_t msb = low + total - 1 - before_match;
+  int64_t lsb = low + total - before_match - match_width;
   set_single_definition(temp,
-                        make_node(OP_SELECT, {value, make_int_node(static_cast<int32_t>(msb)),
+                        make_node(OP_SELECT, {source, make_int_node(static_cast<int32_t>(msb)),
                                               make_int_node(static_cast<int32_t>(lsb))}),
                         guard);
   return temp;

@@ -2,10 +2,14 @@
 // the parent module talks to them; simulation directives are kept as the
 // single definition of an anonymous SYM_SIM_NET holder.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/consteval.h"
 #include "core/diagnostics.h"
 #include "core/lower.h"
 #include "core/lower_internal.h"
+#include "core/module_view.h"
 #include "core/options.h"
 #include "core/output_target.h"
 #include "core/tokens.h"
@@ -44,15 +48,67 @@ uint32_t net_flags(const symbol_entry* terminal, const symbol_entry* submodule) 
   return flags;
 }
 
+// A module is written once, its terminals as wide as its declaration makes
+// them with its own parameter values, and an instance's parameters are
+// handed to that one text (defparam, a generic map). A parameter an
+// instance sets that would make a data terminal another width cannot be
+// written, and is refused here: the instance's nets keep the width of the
+// module's text. Reports the first such terminal; true when there is none.
+bool instance_widths_stand(const symbol_entry* instance, const symbol_entry* submodule, symbol_entry* own_list) {
+  // The instance's values, evaluated where it is written, put in place of
+  // the module's parameters for a while.
+  std::vector<std::pair<symbol_entry*, tree_node*>> saved;
+  for (tree_node* cell = instance->definition; is_opcode(cell, OP_LIST); cell = operand_or_null(cell, 0)) {
+    tree_node* binding = operand_or_null(cell, 1);
+    if (!is_opcode(binding, PARAM_INT) || !is_symbol(operand_or_null(binding, 0))) continue;
+    symbol_entry* param = find_symbol_in_list(own_list, as_symbol_entry(operand(binding, 0))->name);
+    tree_node* value = operand_or_null(binding, 1);
+    if (!param || !param->value || !value) continue;
+    int32_t given = eval_int(value);
+    saved.emplace_back(param, param->value);
+    param->value = make_int_node(given);
+  }
+  const symbol_entry* changed = nullptr;
+  int32_t changed_width = 0;
+  tree_node* port_list = operand_or_null(submodule->declaration, 0);
+  if (!saved.empty() && port_list) {
+    for (tree_node* declaration : terminal_declarations(port_list)) {
+      if (!is_opcode(declaration, INPUT) && !is_opcode(declaration, OUTPUT) && !is_opcode(declaration, INOUT))
+        continue;
+      for (tree_node* cell = operand_or_null(declaration, 0); is_opcode(cell, OP_LIST) && !changed;
+           cell = operand_or_null(cell, 0)) {
+        tree_node* term = operand_or_null(cell, 1);
+        symbol_entry* terminal = as_symbol(operand_or_null(term, 0));
+        if (!is_opcode(term, TERM) || !terminal) continue;
+        int32_t width = term_definition_width(term);
+        if (width != terminal->width) {
+          changed = terminal;
+          changed_width = width;
+        }
+      }
+      if (changed) break;
+    }
+  }
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) it->first->value = it->second;
+  if (!changed) return true;
+  report_error(format_text("AA160:Parameters of instance %s make terminal %s %d bits wide; module %s is written %d "
+                           "bits wide, as declared",
+                           instance->name, changed->name, changed_width, submodule->name, changed->width),
+               near_name{instance->name});
+  return false;
+}
+
 int lower_submodule(op_node* stmt, tree_node* guard) {
   if (stmt->count < 2 || !is_symbol(stmt->operands[0])) internal_error(stmt, "malformed submodule declaration");
   symbol_entry* submodule = as_symbol_entry(stmt->operands[0]);
   near_text = submodule->name;
   symbol_entry* own_list = is_symbol(submodule->value) ? as_symbol_entry(submodule->value) : nullptr;
+  bool widths_stand = true;
   for (tree_node* cell = stmt->operands[1]; cell; cell = operand(cell, 0)) {
     if (!is_op_kind(cell) || as_op(cell)->count < 2 || !is_symbol(operand(cell, 1)))
       internal_error(cell, "malformed instance list");
     symbol_entry* instance = as_symbol_entry(operand(cell, 1));
+    if (!instance_widths_stand(instance, submodule, own_list)) widths_stand = false;
     for (symbol_entry* terminal = own_list; terminal; terminal = terminal->next) {
       if (terminal->sym_class == SYM_PARAM_INT || terminal->sym_class == SYM_PARAM_STR) continue;
       symbol_entry* net = add_symbol(format_text("_%s_%s", instance->name, terminal->name).c_str());
@@ -69,7 +125,7 @@ int lower_submodule(op_node* stmt, tree_node* guard) {
       net->lsb = declared->lsb;
     }
   }
-  return 0;
+  return widths_stand ? 0 : 1;
 }
 
 // _display, _write, _monitor, _finish, _stop, _readmemh, _readmemb.

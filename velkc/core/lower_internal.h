@@ -68,6 +68,10 @@ tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width);
 tree_node* subst_variables(tree_node* expr);
 void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* guard);
 symbol_entry* temp_net_for_expr(tree_node* expr);
+// The value as a writer can select bits of it: a symbol as it stands, any
+// other value (an expression, a concatenation) through a net of its width
+// that it defines.
+tree_node* selectable(tree_node* value);
 // Points near_text where elaborating the value would leave it (at its
 // rightmost symbol), for the messages about a value elaborated already.
 void point_near_text_at(tree_node* value);

@@ -166,11 +166,7 @@ tree_node* rewrite_select(op_node* node) {
     return node;
   }
   tree_node* named = x;  // what the user wrote, before it is put in a net
-  if (!is_symbol(x)) {
-    symbol_entry* temp = make_temp_net(w(x));
-    set_single_definition(temp, x, const_one);
-    node->operands[0] = x = temp;
-  }
+  node->operands[0] = x = selectable(x);
   if (a && !b) node->operands[1] = a = in_own_width(a);  // an index stands by itself
   if (b && a && is_const(a) && is_const(b) && eval_int(a) < eval_int(b)) {
     // An ascending range [i:j]: bit i is the most significant. One flat

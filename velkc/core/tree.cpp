@@ -262,12 +262,17 @@ tree_node* simplify(op_node* node) {
       // Only the shared constants, the compiler's true and false, are
       // negated here: ~ of a constant the source wrote is widened to its
       // context first (~1'b0 in an 8-bit context is 8'hff), which no
-      // one-bit constant can stand for.
+      // one-bit constant can stand for. ~~x is x at any width, and a
+      // logical not of a negation is one bit as its operand is; but ~ over
+      // a logical not is not |x: the one-bit !x is widened before it is
+      // inverted (~(!x) in four bits is 111 followed by |x), and the
+      // context is not known here.
       if (node->count < 1) break;
       tree_node* a = node->operands[0];
       if (a == const_one) return const_zero;
       if (a == const_zero) return const_one;
-      if (is_opcode(a, NOTOP) && as_op(a)->count >= 1) return as_op(a)->operands[0];
+      if (is_opcode(a, NOTOP) && as_op(a)->count >= 1 && (is_logical_not(node) || !is_logical_not(a)))
+        return as_op(a)->operands[0];
       break;
     }
     default:
