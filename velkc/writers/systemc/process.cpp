@@ -16,6 +16,7 @@
 #include "core/tokens.h"
 #include "core/tree.h"
 #include "core/widths.h"
+#include "writers/common/clocking.h"
 #include "writers/systemc/context.h"
 #include "writers/systemc/expr.h"
 #include "writers/systemc/members.h"
@@ -83,8 +84,7 @@ const char* edge(bool negative) { return negative ? ".neg()" : ".pos()"; }
 void write_method_reg(sc_writer& c, const symbol_entry* s) {
   std::string name = systemc_name(s->name);
   emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", name.c_str());
-  bool reversed = s->sym_class == SYM_REG && (s->flags & FLAG_REV_CLK);
-  emit(c.w, "    sensitive << %s%s", clock_of(s).c_str(), edge((opts().opt_neg_clk != 0) != reversed));
+  emit(c.w, "    sensitive << %s%s", clock_of(s).c_str(), edge((opts().opt_neg_clk != 0) != on_reversed_clock_edge(s)));
   // Under -sync_res the reset is sampled at the clock edge only.
   if (s->sym_class == SYM_REG_INIT && !opts().opt_sync_res)
     emit(c.w, " << %s%s \n", reset_of(s).c_str(), edge(opts().opt_neg_res));
