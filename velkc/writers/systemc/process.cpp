@@ -233,7 +233,16 @@ void write_net_bodies(sc_writer& c, symbol_entry* s) {
   bool tristate = s->sym_class == SYM_TRISTATE || s->sym_class == SYM_INOUT ||
                   (s->sym_class == SYM_OUTPUT && expr_has_z(s->definition));
   bool printed_unconditional = write_term_chain(c, s, terms, "  ", !tristate);
-  if (!terms.empty() && !printed_unconditional && !is_logic_vector(s)) emit(c.w, "\n\telse \n      %s = 0;", name.c_str());
+  if (!terms.empty() && !printed_unconditional) {
+    // An inout terminal, and a net its instance drives too, is released
+    // (high impedance) where none of this process's guards holds, so that
+    // the other side's value is the one read; any other logic-vector net
+    // keeps its value.
+    if (s->sym_class == SYM_INOUT || is_resolved_net(c, s))
+      emit(c.w, "\n\telse \n      %s = sc_lv<%d>(SC_LOGIC_Z);", name.c_str(), s->width);
+    else if (!is_logic_vector(s))
+      emit(c.w, "\n\telse \n      %s = 0;", name.c_str());
+  }
   emit_text(c.w, "\n}\n");
   c.bool_mode = 0;
 }
