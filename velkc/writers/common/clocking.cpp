@@ -22,3 +22,7 @@ bool clocking_declared(const writer_context& w, const symbol_entry* s, bool with
   pop_linestack();
   return false;
 }
+
+bool on_reversed_clock_edge(const symbol_entry* s) {
+  return s && is_register_class(s->sym_class) && (s->flags & FLAG_REV_CLK);
+}

@@ -13,3 +13,8 @@ struct writer_context;
 // does not exist.
 bool clocking_declared(const writer_context& w, const symbol_entry* s, bool with_clock, bool with_reset,
                        const char* code);
+
+// Whether s takes the clock edge opposite to the module's: a register of
+// any kind (with or without a reset value) marked .rev_clk. Memories,
+// simulation statements and checks follow the module's edge.
+bool on_reversed_clock_edge(const symbol_entry* s);

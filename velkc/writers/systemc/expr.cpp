@@ -42,11 +42,49 @@ constexpr int machine_word = 64;
 // An ascending range at least this long is reversed by a helper rather than
 // written as a concatenation of its bits (below).
 constexpr int shortest_reversed_run = 8;
+// SystemC makes a proxy per comma of a concatenation and takes it from a
+// pool of this many, reused in turn; the proxies of one concatenation refer
+// to one another until its value is taken, so a concatenation that makes
+// more while its first are still needed (its own commas and those of the
+// concatenations inside its parts) reads overwritten ones and stops the
+// model. It is written with shifts and ORs instead (below).
+constexpr int concat_proxy_pool = 512;
+// The most parts a logic-vector concatenation chains with commas (below).
+constexpr size_t lv_concat_group = 16;
 
 void print_value(sc_writer& c, tree_node* e, int width, bool is_signed);
 void print_lv(sc_writer& c, tree_node* e, int width);
 
 verilog_size size_of(sc_writer& c, tree_node* e) { return c.sizes.of(e); }
+
+// A property of `e` kept per node in `known`: `compute` makes it from the
+// properties of the operands of the nodes `descend` enters, which are known
+// by then. Post-order without recursion: operator chains may be thousands
+// deep.
+template <class T, class Descend, class Compute>
+T per_node(std::unordered_map<const tree_node*, T>& known, tree_node* e, Descend descend, Compute compute) {
+  std::vector<tree_node*> work{e};
+  while (!work.empty()) {
+    tree_node* n = work.back();
+    if (known.count(n)) {
+      work.pop_back();
+      continue;
+    }
+    bool ready = true;
+    if (n->kind == NODE_OP && descend(n))
+      for (int i = 0; i < as_op(n)->count; ++i) {
+        tree_node* o = as_op(n)->operands[i];
+        if (o && !known.count(o)) {
+          work.push_back(o);
+          ready = false;
+        }
+      }
+    if (!ready) continue;
+    work.pop_back();
+    known[n] = compute(n);
+  }
+  return known[e];
+}
 
 // Under -sc_bool and in the body of a clock or reset net, a one-bit value
 // whose C++ value can only be 0 or 1 is a bool.
@@ -317,6 +355,55 @@ ascending_run find_ascending_run(tree_node* e) {
   return run;
 }
 
+// The concatenation proxies SystemC makes while `e` is evaluated, as the
+// printer writes it: a concatenation whose own commas and the proxies of its
+// parts pass the pool is written without commas (none). Counted at most to
+// one past the pool, per node, without recursion (chains may be thousands
+// deep).
+int concat_proxies(sc_writer& c, tree_node* e) {
+  if (!e) return 0;
+  std::unordered_map<const tree_node*, int>& known = c.concat_proxies;
+  auto all_operands = [](tree_node*) { return true; };
+  return per_node(known, e, all_operands, [&known](tree_node* n) {
+    long long count = 0;
+    if (n->kind == NODE_OP)
+      for (int i = 0; i < as_op(n)->count; ++i)
+        if (tree_node* o = as_op(n)->operands[i]) count += known[o];
+    if (is_opcode(n, CONCAT)) {
+      count += static_cast<long long>(concatenation_parts(n).size()) - 1;
+      if (count > concat_proxy_pool || find_ascending_run(n).symbol) count = 0;
+    }
+    return static_cast<int>(std::min<long long>(count, concat_proxy_pool + 1));
+  });
+}
+
+// Whether a concatenation is written without commas: its own proxies and
+// those of its parts would pass SystemC's pool.
+bool concatenation_passes_pool(sc_writer& c, const std::vector<tree_node*>& parts) {
+  long long count = static_cast<long long>(parts.size()) - 1;
+  for (tree_node* part : parts) count += concat_proxies(c, part);
+  return count > concat_proxy_pool;
+}
+
+// A concatenation without proxies: each part widened to the whole length,
+// shifted to its place and ORed in.
+void print_shifted_concatenation(sc_writer& c, const std::vector<tree_node*>& parts, int length) {
+  std::string type = systemc_bits_type(length);
+  emit(c.w, "(%s)(", type.c_str());
+  int offset = length;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    verilog_size own = size_of(c, parts[k]);
+    offset -= own.width;
+    if (k) emit_text(c.w, "|");
+    emit(c.w, "((%s)(", type.c_str());
+    print_value(c, parts[k], own.width, own.is_signed);
+    emit_text(c.w, ")");
+    if (offset > 0) emit(c.w, "<<%d", offset);
+    emit_text(c.w, ")");
+  }
+  emit_text(c.w, ")");
+}
+
 void print_concatenation(sc_writer& c, tree_node* e, int width) {
   int length = size_of(c, e).width;
   ascending_run run = find_ascending_run(e);
@@ -329,12 +416,17 @@ void print_concatenation(sc_writer& c, tree_node* e, int width) {
     });
     return;
   }
+  std::vector<tree_node*> parts = concatenation_parts(e);
+  if (concatenation_passes_pool(c, parts)) {
+    widened(c, length, width, [&] { print_shifted_concatenation(c, parts, length); });
+    return;
+  }
   widened(c, length, width, [&] {
     emit_text(c.w, "(");
     print_cast(c, length, false);
     emit_text(c.w, "(");
     bool first = true;
-    for (tree_node* part : concatenation_parts(e)) {
+    for (tree_node* part : parts) {
       if (!first) emit_text(c.w, ",");
       first = false;
       print_concat_part(c, part);
@@ -491,6 +583,27 @@ void print_value(sc_writer& c, tree_node* e, int width, bool is_signed) {
   }
 }
 
+// The logic-vector parts [begin, end) of a concatenation as one vector.
+// SystemC nests the type of a chain of commas a level per part and walks the
+// levels for every bit, which takes the square of the chain's length (a few
+// hundred parts run for minutes): more parts than a group holds are
+// concatenated in groups, each made a vector first.
+void print_lv_parts(sc_writer& c, const std::vector<tree_node*>& parts, size_t begin, size_t end) {
+  int length = 0;
+  for (size_t k = begin; k < end; ++k) length += size_of(c, parts[k]).width;
+  emit(c.w, "(sc_lv<%d>)(", length);
+  size_t count = end - begin;
+  size_t step = count <= lv_concat_group ? 1 : (count + lv_concat_group - 1) / lv_concat_group;
+  for (size_t k = begin; k < end; k += step) {
+    if (k > begin) emit_text(c.w, ",");
+    if (step == 1)
+      print_lv(c, parts[k], size_of(c, parts[k]).width);
+    else
+      print_lv_parts(c, parts, k, std::min(k + step, end));
+  }
+  emit_text(c.w, ")");
+}
+
 // A logic-vector value of `width` bits: z and x kept through the bitwise
 // operators, concatenations and selects of logic vectors; anything else is
 // computed as a number and made a vector.
@@ -542,14 +655,10 @@ void print_lv(sc_writer& c, tree_node* e, int width) {
   } else if ((opcode == PP || opcode == MM) && arg(e, 0)) {
     print_lv(c, arg(e, 0), width);
   } else if (opcode == CONCAT) {
-    emit(c.w, "(sc_lv<%d>)((sc_lv<%d>)(", width, own.width);
-    bool first = true;
-    for (tree_node* part : concatenation_parts(e)) {
-      if (!first) emit_text(c.w, ",");
-      first = false;
-      print_lv(c, part, size_of(c, part).width);
-    }
-    emit_text(c.w, "))");
+    emit(c.w, "(sc_lv<%d>)(", width);
+    std::vector<tree_node*> parts = concatenation_parts(e);
+    print_lv_parts(c, parts, 0, parts.size());
+    emit_text(c.w, ")");
   } else if (opcode == OP_SELECT && is_lv_symbol(arg(e, 0)) && is_const(arg(e, 1)) &&
              (!arg(e, 2) || is_const(arg(e, 2)))) {
     symbol_entry* s = as_symbol_entry(arg(e, 0));
@@ -637,35 +746,16 @@ bool needs_sc_lv(sc_writer& c, tree_node* e) {
   // Kept per node: the logic-vector printer asks again at every operator of
   // a chain, which without it costs the square of the chain's length.
   std::unordered_map<const tree_node*, bool>& known = c.keeps_lv;
-  // Post-order without recursion: operator chains may be thousands deep.
-  std::vector<tree_node*> work{e};
-  while (!work.empty()) {
-    tree_node* n = work.back();
-    if (known.count(n)) {
-      work.pop_back();
-      continue;
-    }
-    bool leaf = n->kind != NODE_OP || ends_lv(as_op(n)->opcode);
-    bool ready = true;
-    if (!leaf)
-      for (int i = 0; i < as_op(n)->count; ++i) {
-        tree_node* o = as_op(n)->operands[i];
-        if (o && !known.count(o)) {
-          work.push_back(o);
-          ready = false;
-        }
-      }
-    if (!ready) continue;
-    work.pop_back();
+  auto carries = [](tree_node* n) { return !ends_lv(as_op(n)->opcode); };
+  return per_node(known, e, carries, [&known, &carries](tree_node* n) {
     bool lv = (n->kind == NODE_BITS && bits_have_z(n)) || is_lv_symbol(n);
-    if (!leaf)
+    if (n->kind == NODE_OP && carries(n))
       for (int i = 0; i < as_op(n)->count && !lv; ++i) {
         tree_node* o = as_op(n)->operands[i];
         lv = o && known[o];
       }
-    known[n] = lv;
-  }
-  return known[e];
+    return lv;
+  });
 }
 
 int systemc_expr_length(sc_writer& c, tree_node* e) { return size_of(c, e).width; }

@@ -139,6 +139,10 @@ void write_memory_init(sc_writer& c, symbol_entry* memory) {
 
 bool is_clock_or_reset(const symbol_entry* s) { return (s->flags & clock_reset_mask) != 0; }
 
+bool is_resolved_net(const sc_writer& c, const symbol_entry* s) {
+  return (s->flags & FLAG_INOUT_NET) && !c.w.module->signal(s).terms.empty();
+}
+
 void print_systemc_port_type(sc_writer& c, symbol_entry* s, bool bool_request) {
   if (!s) {
     report_error("AF025:non int type eval");
@@ -194,7 +198,10 @@ void write_systemc_member(sc_writer& c, symbol_entry* s) {
       emit(c.w, " > %s [%d] ;\n", name.c_str(), s->depth);
       return;
     case SYM_TRISTATE:
-      emit(c.w, "  sc_signal<sc_lv<%d> > %s;\n", s->width, name.c_str());
+      if (is_resolved_net(c, s))
+        emit(c.w, "  sc_signal_rv<%d> %s;\n", s->width, name.c_str());
+      else
+        emit(c.w, "  sc_signal<sc_lv<%d> > %s;\n", s->width, name.c_str());
       return;
     case SYM_SUBMODULE:
       emit(c.w, "%s  %s;\n", instance_module(s)->name, s->name);

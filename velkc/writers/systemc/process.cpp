@@ -16,6 +16,7 @@
 #include "core/tokens.h"
 #include "core/tree.h"
 #include "core/widths.h"
+#include "writers/common/clocking.h"
 #include "writers/systemc/context.h"
 #include "writers/systemc/expr.h"
 #include "writers/systemc/members.h"
@@ -83,8 +84,7 @@ const char* edge(bool negative) { return negative ? ".neg()" : ".pos()"; }
 void write_method_reg(sc_writer& c, const symbol_entry* s) {
   std::string name = systemc_name(s->name);
   emit(c.w, "    SC_METHOD( _sc_method_%s ) ;\n", name.c_str());
-  bool reversed = s->sym_class == SYM_REG && (s->flags & FLAG_REV_CLK);
-  emit(c.w, "    sensitive << %s%s", clock_of(s).c_str(), edge((opts().opt_neg_clk != 0) != reversed));
+  emit(c.w, "    sensitive << %s%s", clock_of(s).c_str(), edge((opts().opt_neg_clk != 0) != on_reversed_clock_edge(s)));
   // Under -sync_res the reset is sampled at the clock edge only.
   if (s->sym_class == SYM_REG_INIT && !opts().opt_sync_res)
     emit(c.w, " << %s%s \n", reset_of(s).c_str(), edge(opts().opt_neg_res));
@@ -233,7 +233,16 @@ void write_net_bodies(sc_writer& c, symbol_entry* s) {
   bool tristate = s->sym_class == SYM_TRISTATE || s->sym_class == SYM_INOUT ||
                   (s->sym_class == SYM_OUTPUT && expr_has_z(s->definition));
   bool printed_unconditional = write_term_chain(c, s, terms, "  ", !tristate);
-  if (!terms.empty() && !printed_unconditional && !is_logic_vector(s)) emit(c.w, "\n\telse \n      %s = 0;", name.c_str());
+  if (!terms.empty() && !printed_unconditional) {
+    // An inout terminal, and a net its instance drives too, is released
+    // (high impedance) where none of this process's guards holds, so that
+    // the other side's value is the one read; any other logic-vector net
+    // keeps its value.
+    if (s->sym_class == SYM_INOUT || is_resolved_net(c, s))
+      emit(c.w, "\n\telse \n      %s = sc_lv<%d>(SC_LOGIC_Z);", name.c_str(), s->width);
+    else if (!is_logic_vector(s))
+      emit(c.w, "\n\telse \n      %s = 0;", name.c_str());
+  }
   emit_text(c.w, "\n}\n");
   c.bool_mode = 0;
 }

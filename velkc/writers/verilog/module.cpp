@@ -362,8 +362,7 @@ std::string verilog_reset_of(const symbol_entry* s) { return verilog_name(reset_
 const char* verilog_delay() { return opts().opt_psddly ? "#1" : ""; }
 
 const char* verilog_clock_edge(const symbol_entry* reg) {
-  bool reversed = reg && (reg->flags & FLAG_REV_CLK);
-  return (opts().opt_neg_clk != 0) == reversed ? "pos" : "neg";
+  return (opts().opt_neg_clk != 0) == on_reversed_clock_edge(reg) ? "pos" : "neg";
 }
 
 const char* verilog_module_clock_edge() { return opts().opt_neg_clk ? "neg" : "pos"; }

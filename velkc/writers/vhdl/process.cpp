@@ -28,9 +28,9 @@ tree_node* value_of(tree_node* term) { return operand_or_null(term, 1); }
 bool is_one(tree_node* e) { return same_expr(e, const_one) != 0; }
 
 // The active levels of the clock and reset tests.
-int clock_level(const symbol_entry* s, bool honour_rev_clk) {
+int clock_level(const symbol_entry* s) {
   int level = 1 - (opts().opt_neg_clk ? 1 : 0);
-  if (honour_rev_clk && (s->flags & FLAG_REV_CLK)) level = 1 - level;
+  if (on_reversed_clock_edge(s)) level = 1 - level;
   return level;
 }
 int reset_level() { return 1 - (opts().opt_neg_res ? 1 : 0); }
@@ -135,7 +135,7 @@ void write_asynchronous_reset(writer_context& w, const symbol_entry* r, int labe
   if (w.module->signal(r).terms.empty()) {
     emit_text(w, ";\n");
   } else {
-    emit(w, ";\n elsif %s'event and %s='%d' then\n", clock.c_str(), clock.c_str(), clock_level(r, true));
+    emit(w, ";\n elsif %s'event and %s='%d' then\n", clock.c_str(), clock.c_str(), clock_level(r));
     open = write_chain(w, r, false, 0);
   }
   end_process(w, open);
@@ -144,7 +144,7 @@ void write_asynchronous_reset(writer_context& w, const symbol_entry* r, int labe
 void write_clocked(writer_context& w, const symbol_entry* r, int label) {
   std::string clock = clock_of(r);
   emit(w, "%s: process(%s)\nbegin\nif %s'event and %s='%d' then\n", vhdl_process_label(label).c_str(), clock.c_str(), clock.c_str(),
-       clock.c_str(), clock_level(r, true));
+       clock.c_str(), clock_level(r));
   bool open = false;
   const std::vector<tree_node*>& terms = w.module->signal(r).terms;
   if (r->sym_class == SYM_REG_INIT) {
@@ -192,7 +192,7 @@ void open_address_test(writer_context& w, const symbol_entry* m, tree_node* addr
 void write_memory_writes(writer_context& w, const symbol_entry* m, int label) {
   std::string clock = clock_of(m);
   emit(w, "%s: process(%s)\nbegin\nif %s'event and %s='%d' then\n", vhdl_process_label(label).c_str(), clock.c_str(), clock.c_str(),
-       clock.c_str(), clock_level(m, false));
+       clock.c_str(), clock_level(m));
   std::string name = vhdl_name(m);
   for (tree_node* term : w.module->signal(m).terms) {
     check_memory_data(m, term);
