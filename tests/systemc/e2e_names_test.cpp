@@ -55,7 +55,7 @@ TEST_P(SystemcNames, RefusedAtTheDeclarationOrCompiled) {
   ASSERT_EQ(r.status, 0) << messages;
   EXPECT_EQ(messages, "");
 #ifdef SYSTEMC_CXX
-  run_result gxx = run_program({"sh", "-c", SYSTEMC_CXX " -std=c++17 -Wall -fsyntax-only -x c++ t.sc"}, "", dir);
+  run_result gxx = run_program({"/bin/sh", "-c", SYSTEMC_CXX " -std=c++17 -Wall -fsyntax-only -x c++ t.sc"}, "", dir);
   EXPECT_EQ(gxx.status, 0) << gxx.err;
   EXPECT_EQ(gxx.err, "");
 #endif
