@@ -57,6 +57,13 @@ const driver_case driver_cases[] = {
     {"EmptySplitDirectory", {"-split", "-o", ""}, 1, ":1:AA152:-o value is empty near ()\n", ""},
     {"UndBadValue", {"-und", "2"}, 1, ":1:AA035:not allowed undriven option near (2)\n", ""},
     {"UndEmptyValue", {"-und", ""}, 1, ":1:AA035:not allowed undriven option near ()\n", ""},
+    // SystemC has no type of 0 bits; a value that is no number read as 0.
+    {"SystemCWidthZero", {"-sc_biglen", "0"}, 1, ":1:AA155:-sc_biglen value is not a positive number near (0)\n", ""},
+    {"SystemCWidthNegative", {"-sc_biglen", "-8"}, 1, ":1:AA155:-sc_biglen value is not a positive number near (-8)\n", ""},
+    {"SystemCWidthNoNumber", {"-sc_biglen", "abc"}, 1, ":1:AA155:-sc_biglen value is not a positive number near (abc)\n", ""},
+    {"SystemCWidthTrailingText", {"-sc_biglen", "32bits"}, 1,
+     ":1:AA155:-sc_biglen value is not a positive number near (32bits)\n", ""},
+    {"SystemCWidthOne", {"-systemc", "-sc_biglen", "1"}, 0, version_lines, ""},
     {"VerisimWithoutTarget", {"-verisim"}, 1,
      version_lines + ":1:AA079:Simulation target name is required near ()\n", verilog_preamble},
     {"VerisimUnknownTarget", {"-verisim", "-target", "nomodule"}, 1,

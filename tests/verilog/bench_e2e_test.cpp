@@ -339,6 +339,58 @@ TEST(Bench, SplitFileOfAModuleNamedLikeTheBench) {
   EXPECT_EQ(count_of(run.result.out, "module tb;\n"), 1);
 }
 
+// The clock and reset the bench declares for its target, and the modules
+// of the design, against the names of the bench itself: the Verilog bench's
+// parameters and instance, the SystemC bench's reset driver (a class whose
+// clock port takes the clock's name, its method and the count it reads).
+// Each clash is refused before any bench text, at the target (or the module
+// named like the class); the reset is no member of the driver.
+struct bench_clash_case {
+  const char* name;
+  std::string source;
+  std::vector<std::string> options;
+  std::string messages;  // "" when the bench is written
+};
+
+void PrintTo(const bench_clash_case& c, std::ostream* os) { *os << c.name; }
+
+class BenchNameClash : public ::testing::TestWithParam<bench_clash_case> {};
+
+TEST_P(BenchNameClash, RefusedBeforeTheBench) {
+  const bench_clash_case& c = GetParam();
+  velkc_run run = compile(c.source, c.options);
+  EXPECT_EQ(run.messages(), c.messages);
+  EXPECT_EQ(run.result.status, c.messages.empty() ? 0 : 1);
+  bool written = run.result.out.find("module tb;") != std::string::npos ||
+                 run.result.out.find("int sc_main(") != std::string::npos;
+  EXPECT_EQ(written, c.messages.empty()) << run.result.out;
+}
+
+const std::string c_clock_source =
+    "declare c_clock { input a; output y; }\nmodule c_clock { y = a; }\n" + counter_source;
+
+const bench_clash_case bench_clash_cases[] = {
+    {"ClockNamedLikeTheCycle", counter_source, {"-verisim2", "-target", "counter", "-clock_name", "tCYC"},
+     "t.velk:1:MG085:Name is used twice in the test bench near (tCYC)\n"},
+    {"ResetNamedLikeTheDelay", counter_source, {"-verisim", "-target", "counter", "-reset_name", "tPD"},
+     "t.velk:1:MG085:Name is used twice in the test bench near (tPD)\n"},
+    {"ClockNamedLikeTheInstance", counter_source, {"-verisim2", "-target", "counter", "-clock_name", "counter_instance"},
+     "t.velk:1:MG085:Name is used twice in the test bench near (counter_instance)\n"},
+    {"ClockNamedLikeTheResetDriver", counter_source, {"-scsim2", "-target", "counter", "-clock_name", "c_clock"},
+     "t.velk:1:MG085:Name is used twice in the test bench near (c_clock)\n"},
+    {"ClockNamedLikeItsMethod", counter_source, {"-scsim", "-target", "counter", "-clock_name", "do_reset"},
+     "t.velk:1:MG085:Name is used twice in the test bench near (do_reset)\n"},
+    {"ClockNamedLikeItsCount", counter_source, {"-scsim2", "-target", "counter", "-clock_name", "ctrl_clock"},
+     "t.velk:1:MG085:Name is used twice in the test bench near (ctrl_clock)\n"},
+    {"ModuleNamedLikeTheResetDriver", c_clock_source, {"-scsim2", "-target", "counter"},
+     "t.velk:1:MG085:Name is used twice in the test bench near (c_clock)\n"},
+    {"ResetNamedLikeTheResetDriver", counter_source, {"-scsim2", "-target", "counter", "-reset_name", "c_clock"}, ""},
+    {"SystemCNamesInTheVerilogBench", c_clock_source, {"-verisim2", "-target", "counter", "-clock_name", "do_reset"}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BenchNameClash, ::testing::ValuesIn(bench_clash_cases),
+                         [](const ::testing::TestParamInfo<bench_clash_case>& info) { return info.param.name; });
+
 TEST(Bench, BenchNamedLikeAModule) {
   velkc_run run = compile(counter_source, {"-verisim2", "-target", "counter", "-test_bench", "counter"});
   EXPECT_EQ(run.result.status, 1);

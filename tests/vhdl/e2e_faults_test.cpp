@@ -142,6 +142,20 @@ const fault_case fault_cases[] = {
      "declare t { input a[8], s[2]; output q[4], y[8]; }\n"
      "module t { wire resize[8], shift_left[8]; resize = a + 1; shift_left = a << s; q = resize + s; y = shift_left; }\n",
      {"-ieee"}, "t", "  signal resize_1: unsigned(7 downto 0);\n"},
+    // The vector type of the dialect is a library name like any other.
+    {"a signal named like the vector type of -ieee",
+     "declare t { input a[4]; output q[4]; }\n"
+     "module t { wire unsigned[4]; unsigned = a + 1; q = unsigned; }\n",
+     {"-ieee"}, "t", "  signal unsigned_1: unsigned(3 downto 0);\n"},
+    {"a signal named like the vector type of -vhdl",
+     "declare t { input a[4]; output q[4]; }\n"
+     "module t { wire std_logic_vector[4]; std_logic_vector = a + 1; q = std_logic_vector; }\n",
+     {"-vhdl"}, "t", "  signal std_logic_vector_1: std_logic_vector(3 downto 0);\n"},
+    // A module's name hides a library function only where its text calls it.
+    {"a module named like a library function its text does not call",
+     "declare shl { input a[4]; output q[4]; }\n"
+     "module shl { q = a; }\n",
+     {"-vhdl"}, "shl", "entity shl is "},
     {"a port named like a library function the text does not call",
      "declare t { input shl[4]; output q[4]; }\n"
      "module t { q = shl; }\n",

@@ -126,6 +126,40 @@ const message_case message_cases[] = {
      "declare m { input shl[4], s[2]; output q[4]; }\n"
      "module m { q = shl << s; }\n",
      {"-vhdl"}, 1, "t.velk:2:HC013:port shl would hide SHL of the VHDL libraries, which the text uses near (shl)"},
+    // A port of a module only declared here (its component) is as much the
+    // interface as one of a module written.
+    {"port of a component hiding a library type",
+     "declare ext { input std_logic; output y; }\n"
+     "declare m { input a; output q; }\n"
+     "module m { ext u; u.std_logic = a; q = u.y; }\n",
+     {"-vhdl"}, 1, "t.velk:1:HC013:port std_logic would hide std_logic of the VHDL libraries, which the text uses near (std_logic)"},
+    // A module's own entity name is visible throughout its text, and is
+    // declared where the library names are.
+    {"module named like a library type",
+     "declare std_logic { input a; output q; }\nmodule std_logic { q = a; }\n",
+     {"-vhdl"}, 1, "t.velk:1:HC013:module std_logic would hide std_logic of the VHDL libraries, which the text uses near (std_logic)"},
+    {"module named like the vector type of -ieee",
+     "declare unsigned { input a[2]; output q[2]; }\nmodule unsigned { q = a; }\n",
+     {"-ieee"}, 1, "t.velk:1:HC013:module unsigned would hide unsigned of the VHDL libraries, which the text uses near (unsigned)"},
+    {"module named like a library",
+     "declare work { input a; output q; }\nmodule work { q = a; }\n",
+     {"-vhdl", "-p"}, 1, "t.velk:1:HC013:module work would hide work of the VHDL libraries, which the text uses near (work)"},
+    {"module named like a library function its text calls",
+     "declare conv_integer { input a[4], s[2]; output q; }\nmodule conv_integer {\n  q = a[s];\n}\n",
+     {"-vhdl"}, 1, "t.velk:3:HC013:module conv_integer would hide conv_integer of the VHDL libraries, which the text uses near (conv_integer)"},
+    {"module named like a numeric_std function its text calls",
+     "declare shift_left { input a[4], s[2]; output q[4]; }\nmodule shift_left {\n  q = a << s;\n}\n",
+     {"-ieee"}, 1, "t.velk:3:HC013:module shift_left would hide SHIFT_LEFT of the VHDL libraries, which the text uses near (shift_left)"},
+    // Design units are one name apart from case, in whatever order they come.
+    {"modules that differ only in case",
+     "declare sub { input a; output y; }\nmodule sub { y = a; }\n"
+     "declare SUB { input a; output y; }\nmodule SUB { y = ~a; }\n",
+     {"-vhdl"}, 1, "t.velk:3:HC012:module sub and module SUB are one name in VHDL, which does not tell case apart near (SUB)"},
+    {"module instantiated one name with a module written before",
+     "declare sub { input a; output y; }\n"
+     "declare SUB { input a; output y; }\nmodule SUB { y = ~a; }\n"
+     "declare m { input a; output q; }\nmodule m { sub u; u.a = a; q = u.y; }\n",
+     {"-ieee"}, 1, "t.velk:1:HC012:module SUB and module sub are one name in VHDL, which does not tell case apart near (sub)"},
     {"simulation module",
      "declare sim simulation { input a; }\n"
      "module sim {\n"

@@ -112,6 +112,16 @@ int leading_int(const char* text) {
   return static_cast<int>(v);
 }
 
+// The value of a numeric option that the generated text holds as a width:
+// a whole decimal number of at least 1 (SystemC has no type of 0 bits, and
+// "abc" is no width); anything else is refused as the options are read.
+int width_option(const char* option, const char* text) {
+  bool digits = text[0] != '\0' && std::all_of(text, text + std::strlen(text), [](char c) { return c >= '0' && c <= '9'; });
+  int value = leading_int(text);
+  if (!digits || value < 1) report_fatal(format_text("AA155:%s value is not a positive number", option), near_name{text});
+  return value;
+}
+
 options& o() { return edit_options(); }
 
 void select_output(int verilog, int vhdl, int systemc) {
@@ -231,7 +241,7 @@ std::vector<option_row> option_table() {
          o().output_path = v;
          o().opt_output_file = 1;
        }},
-      {"-sc_biglen", true, [](const char* v) { o().sc_biglen = leading_int(v); }},
+      {"-sc_biglen", true, [](const char* v) { o().sc_biglen = width_option("-sc_biglen", v); }},
       {"-start_init", true, [](const char* v) { o().start_init = leading_int(v); }},
       {"-und", true, [](const char* v) {
          // One character: "xyz" is not taken for x.

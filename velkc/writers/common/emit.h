@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct module_view;
 
@@ -15,6 +17,10 @@ struct writer_run_state {
   int translate_off_depth = 0;
   // The labels p_0, p_1, ... of the VHDL processes rise through the run.
   int vhdl_process_count = 0;
+  // The VHDL design units of the run (entities written, and the modules
+  // their components name) by the name VHDL compares them by: the module
+  // that took each first.
+  std::unordered_map<std::string, std::string> vhdl_unit_names;
 };
 
 // The run's one writer state (test fixtures reset it with `= {}`).

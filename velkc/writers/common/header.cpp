@@ -43,3 +43,9 @@ bool accept_bench_target(symbol_entry* target) {
   }
   return true;
 }
+
+void report_bench_name_clash(const std::string& name, const tree_node* at) {
+  if (at) push_linestack(at);
+  report_error("MG085:Name is used twice in the test bench", near_name{name});
+  if (at) pop_linestack();
+}

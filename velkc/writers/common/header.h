@@ -1,6 +1,6 @@
 // What every writer prints the same way: the header comment of generated
 // text, the revision line under -d, cross-reference comments under -xref,
-// and the check of a test bench's target.
+// and the checks of a test bench's target and names.
 #pragma once
 
 #include <string>
@@ -27,3 +27,7 @@ std::string xref_comment_text(const char* lead, const tree_node* item);
 // The test-bench writers take only a module; anything else is refused with
 // MG081. Returns whether the entry may be written.
 bool accept_bench_target(symbol_entry* target);
+
+// MG085 at `at` (its position; the current one when null), pointing at a
+// name the bench would declare twice.
+void report_bench_name_clash(const std::string& name, const tree_node* at);

@@ -27,6 +27,11 @@ constexpr const char* header_form = "\n/*%s*/\n";
 // y0), or like a name of the reset driver, would collide, and inside sc_main
 // one named like its variables (stop, tf, argc).
 constexpr const char* bench_namespace = "_velk_bench";
+// The reset driver is a module of its own at global scope, whose clock port
+// takes the clock's name: the class, its method and the count it reads.
+constexpr const char* reset_driver_class = "c_clock";
+constexpr const char* reset_driver_method = "do_reset";
+constexpr const char* reset_driver_count = "ctrl_clock";
 
 // The loader: reads hexadecimal (sft 4) or binary (sft 1) words separated by
 // blanks, tabs and newlines into array[start..end]. '_' and carriage returns
@@ -174,15 +179,37 @@ void write_reset_driver(writer_context& w) {
   const char* clock = opts().clock_name.c_str();
   const char* reset = opts().reset_name.c_str();
   int on = opts().opt_neg_res ? 0 : 1;
-  emit_text(w, "static int ctrl_clock=0;\n");
-  emit(w, "SC_MODULE (c_clock) {\n\tsc_in<bool> %s;\n", clock);
-  emit_text(w, "\tvoid do_reset() {\n");
-  emit(w, "\t\tctrl_clock++;\n\t\tif(ctrl_clock<2) %s::%s=%d;\n", bench_namespace, reset, on);
+  emit(w, "static int %s=0;\n", reset_driver_count);
+  emit(w, "SC_MODULE (%s) {\n\tsc_in<bool> %s;\n", reset_driver_class, clock);
+  emit(w, "\tvoid %s() {\n", reset_driver_method);
+  emit(w, "\t\t%s++;\n\t\tif(%s<2) %s::%s=%d;\n", reset_driver_count, reset_driver_count, bench_namespace, reset, on);
   emit(w, "\t\telse %s::%s=%d;\n\t}\n", bench_namespace, reset, 1 - on);
-  emit_text(w, "\tSC_CTOR(c_clock) {\n");
-  emit_text(w, "\t\tSC_METHOD(do_reset);\n");
+  emit(w, "\tSC_CTOR(%s) {\n", reset_driver_class);
+  emit(w, "\t\tSC_METHOD(%s);\n", reset_driver_method);
   emit(w, "\t\tsensitive << %s.%s();\n", clock, opts().opt_neg_res ? "neg" : "pos");
   emit_text(w, "\t}\n};\n\n");
+}
+
+// Names the bench would declare twice, which g++ refuses: a module of the
+// design named like the reset driver's class, and a clock port of that
+// class named like the class, its method or the count its method reads.
+// The clock is reported at the target, whose implicit input it is. Only a
+// target with a clock gets a reset driver. Returns whether there was no
+// clash.
+bool bench_names_are_unique(const symbol_entry* m) {
+  if (is_interface(m)) return true;
+  bool unique = true;
+  symbol_entry* same = find_module(reset_driver_class);
+  if (same && same->sym_class == SYM_MODULE) {
+    report_bench_name_clash(reset_driver_class, same);
+    unique = false;
+  }
+  const std::string& clock = opts().clock_name;
+  if (clock == reset_driver_class || clock == reset_driver_method || clock == reset_driver_count) {
+    report_bench_name_clash(clock, m);
+    unique = false;
+  }
+  return unique;
 }
 
 }  // namespace
@@ -192,7 +219,7 @@ void write_readmem_template(FILE* stream) { std::fputs(readmem_template, stream)
 void write_systemc_testbench(symbol_entry* m) {
   if (!m) return;
   check_node(m);
-  if (!accept_bench_target(m)) return;
+  if (!accept_bench_target(m) || !bench_names_are_unique(m)) return;
   const options& o = opts();
   const char* module = m->name;
   bool with_clock = !is_interface(m);

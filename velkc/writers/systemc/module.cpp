@@ -20,6 +20,8 @@
 #include "writers/systemc/expr.h"
 #include "writers/systemc/members.h"
 #include "writers/systemc/process.h"
+#include "writers/systemc/reserved_words.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -56,6 +58,28 @@ void write_constants(sc_writer& c) {
     else if (s->sym_class == SYM_PARAM_INT)
       emit(c.w, "  static const int %s = %d;\n", systemc_name(s->name).c_str(), s->value ? eval_int(s->value) : 0);
   }
+}
+
+// Names the class text holds as declared: the module's, its instances' and
+// their module types' (the scanner tested none of them under -p, as for the
+// Verilog text), and a module name that cannot name a class at global scope
+// (with or without -p). Each is refused with the scanner's message at its
+// declaration; returns whether none was.
+bool class_names_are_plain(const module_view& view) {
+  bool plain = true;
+  auto check = [&plain](const symbol_entry* s, bool class_name) {
+    bool reserved = !opts().name_prefix.empty() && is_systemc_reserved(s->name);
+    if (!reserved && !(class_name && is_systemc_global_name(s->name))) return;
+    push_linestack(s);
+    report_error(systemc_target.reserved_message, near_name{s->name});
+    pop_linestack();
+    plain = false;
+  };
+  check(view.module, true);
+  for (const symbol_entry* type : submodule_types(view)) check(type, true);
+  for (const symbol_entry* s : view.symbols)
+    if (s->sym_class == SYM_SUBMODULE) check(s, false);
+  return plain;
 }
 
 void write_module_text(sc_writer& c) {
@@ -108,6 +132,7 @@ const char* systemc_body_extension() { return opts().opt_sc_ext_cpp ? "cpp" : "s
 
 int write_systemc_module(const module_view& view) {
   return write_module_entry(view, [](writer_context& w) {
+    if (!class_names_are_plain(*w.module)) return 0;
     sc_writer c{w};
     write_module_text(c);
     return 0;

@@ -1,5 +1,6 @@
 #include "writers/systemc/reserved_words.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -44,6 +45,16 @@ constexpr std::array systemc_words = {
     // The macros of the C headers SystemC includes that look like names.
     "NULL"sv, "EOF"sv, "assert"sv, "errno"sv, "offsetof"sv, "alloca"sv};
 
+// A class of one of these names at global scope is refused by g++, or makes
+// a later use of the name ambiguous: the namespaces, the entry function,
+// and the names of SystemC's header (which brings sc_core and sc_dt to
+// global scope) that the class text, its macros and the bench use. Other
+// names of the library are not checked.
+constexpr std::array global_words = {
+    "std"sv, "sc_core"sv, "sc_dt"sv, "sc_main"sv, "sc_module"sv, "sc_module_name"sv, "sc_clock"sv,
+    "sc_time"sv, "SC_NS"sv, "sc_start"sv, "sc_trace"sv, "sc_trace_file"sv, "sc_create_vcd_trace_file"sv,
+    "sc_close_vcd_trace_file"sv, "sc_logic"sv};
+
 template <std::size_t N, std::size_t M>
 constexpr std::array<std::string_view, N + M> joined(const std::array<std::string_view, N>& a,
                                                       const std::array<std::string_view, M>& b) {
@@ -58,3 +69,11 @@ constexpr auto all_words = joined(cpp_words, systemc_words);
 }  // namespace
 
 const std::span<const std::string_view> systemc_reserved_words{all_words};
+
+bool is_systemc_reserved(std::string_view name) {
+  return std::find(all_words.begin(), all_words.end(), name) != all_words.end();
+}
+
+bool is_systemc_global_name(std::string_view name) {
+  return std::find(global_words.begin(), global_words.end(), name) != global_words.end();
+}

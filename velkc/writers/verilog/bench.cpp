@@ -108,32 +108,30 @@ void write_verilog_tb_instance(writer_context& w, const symbol_entry* m, const s
   emit_text(w, "\n\t);\n");
 }
 
-// Reports MG085 at `at` (its position), pointing at the name used twice.
-void report_name_clash(const std::string& name, const tree_node* at) {
-  if (at) push_linestack(at);
-  report_error("MG085:Name is used twice in the test bench", near_name{name});
-  if (at) pop_linestack();
-}
-
 // Names the bench would declare twice, which no simulator accepts: the bench
 // module named like a module of the design (the target included), and a
-// terminal named like a parameter or the instance of the bench. Each clash is
-// reported; returns whether there was none.
+// terminal, or the clock or reset the bench declares for the target, named
+// like a parameter or the instance of the bench. Each clash is reported (a
+// clock or reset at the target, whose implicit inputs they are); returns
+// whether there was none.
 bool bench_names_are_unique(const symbol_entry* m, const std::vector<bench_signal>& signals) {
   bool unique = true;
   symbol_entry* same = find_module(opts().test_bench_name.c_str());
   if (same && same->sym_class == SYM_MODULE) {
-    report_name_clash(opts().test_bench_name, same);
+    report_bench_name_clash(opts().test_bench_name, same);
     unique = false;
   }
   std::string instance = std::string(m->name) + "_instance";
-  for (const bench_signal& s : signals) {
-    std::string name = verilog_tb_name(s.terminal->name);
-    if (name == cycle_parameter || name == delay_parameter || name == instance) {
-      report_name_clash(name, s.terminal);
-      unique = false;
-    }
+  auto check = [&](const std::string& name, const tree_node* at) {
+    if (name != cycle_parameter && name != delay_parameter && name != instance) return;
+    report_bench_name_clash(name, at);
+    unique = false;
+  };
+  if (!(m->flags & FLAG_INTERFACE)) {
+    check(opts().clock_name, m);
+    check(opts().reset_name, m);
   }
+  for (const bench_signal& s : signals) check(verilog_tb_name(s.terminal->name), s.terminal);
   return unique;
 }
 

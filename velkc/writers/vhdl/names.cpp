@@ -1,5 +1,6 @@
 #include "writers/vhdl/names.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/options.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
+#include "writers/common/emit.h"
 #include "writers/vhdl/entity.h"
 
 namespace {
@@ -150,6 +152,25 @@ namespace {
 constexpr std::array library_types = {"ieee"sv, "std_logic"sv, "boolean"sv, "integer"sv, "string"sv};
 constexpr std::array ieee_library_functions = {"to_integer"sv, "resize"sv, "shift_left"sv, "shift_right"sv};
 constexpr std::array synopsys_library_functions = {"conv_integer"sv, "shl"sv, "shr"sv};
+// The libraries every design unit's context names (std and work implicitly,
+// ieee in the text): an entity of that name is declared where they are.
+constexpr std::array library_names = {"ieee"sv, "std"sv, "work"sv};
+
+// The two refusals of names, each of which ends the run: a name that hides
+// one of the libraries (HC013), two that are one name (HC012).
+void report_hidden_library_name(const std::string& holder, const std::string& hidden, const std::string& near) {
+  fatal_flag = 1;
+  report_error(format_text("HC013:%s would hide %s of the VHDL libraries, which the text uses", holder.c_str(),
+                           hidden.c_str()),
+               near_name{near});
+}
+
+void report_one_name(const std::string& first, const std::string& second, const std::string& near) {
+  fatal_flag = 1;
+  report_error(format_text("HC012:%s and %s are one name in VHDL, which does not tell case apart", first.c_str(),
+                           second.c_str()),
+               near_name{near});
+}
 
 // A name the interface fixes: two of them that are one name end the run.
 void fix_name(module_names& names, const std::string& identifier, const std::string& holder, const tree_node* at) {
@@ -157,15 +178,10 @@ void fix_name(module_names& names, const std::string& identifier, const std::str
   auto [it, added] = names.holders.emplace(key, module_names::holding{holder, identifier});
   if (added) return;
   if (at) push_linestack(at);
-  fatal_flag = 1;
   if (names.library_keys.count(key))
-    report_error(format_text("HC013:%s would hide %s of the VHDL libraries, which the text uses", holder.c_str(),
-                             identifier.c_str()),
-                 near_name{identifier});
+    report_hidden_library_name(holder, identifier, identifier);
   else
-    report_error(format_text("HC012:%s and %s are one name in VHDL, which does not tell case apart",
-                             it->second.holder.c_str(), holder.c_str()),
-                 near_name{identifier});
+    report_one_name(it->second.holder, holder, identifier);
   if (at) pop_linestack();
 }
 
@@ -216,6 +232,39 @@ std::vector<const symbol_entry*> instances_of(tree_node* node) {
   return instances;
 }
 
+// A module's name as the name of a design unit: one that differs from
+// another module's only in case is that unit (the later analysed replaces
+// the earlier), which ends the run (HC012) at the module's declaration.
+void take_unit_name(const symbol_entry* module) {
+  std::string identifier = vhdl_declared_name(module->name);
+  auto [it, added] = writer_state().vhdl_unit_names.emplace(name_key(identifier), module->name);
+  if (added || it->second == module->name) return;
+  push_linestack(module);
+  report_one_name("module " + it->second, std::string("module ") + module->name, module->name);
+  pop_linestack();
+}
+
+// The module's own entity name is visible throughout its text, where it
+// hides a library type or library of that name (HC013, which ends the run),
+// or a library function of that name, refused where the text calls it.
+void check_entity_name(module_names& names, const symbol_entry* module) {
+  std::string identifier = vhdl_declared_name(module->name);
+  std::string key = name_key(identifier);
+  std::string holder = std::string("module ") + module->name;
+  bool library_name = std::find(library_names.begin(), library_names.end(), key) != library_names.end();
+  if (names.library_keys.count(key) || library_name) {
+    push_linestack(module);
+    report_hidden_library_name(holder, identifier, identifier);
+    pop_linestack();
+    return;
+  }
+  auto is_key = [&key](std::string_view function) { return function == key; };
+  bool function = opts().opt_ieee
+                      ? std::any_of(ieee_library_functions.begin(), ieee_library_functions.end(), is_key)
+                      : std::any_of(synopsys_library_functions.begin(), synopsys_library_functions.end(), is_key);
+  if (function) names.hidden_functions.emplace(key, module_names::holding{holder, identifier});
+}
+
 }  // namespace
 
 bool vhdl_declares_signal(const symbol_entry* s) {
@@ -258,6 +307,9 @@ void enter_vhdl_module_names(const module_view& view) {
   fix_interface(names, view.module, view.ports);
   for (const symbol_entry* type : instance_types(view))
     fix_name(names, vhdl_declared_name(type->name), std::string("module ") + type->name, type);
+  check_entity_name(names, view.module);
+  take_unit_name(view.module);
+  for (const symbol_entry* type : instance_types(view)) take_unit_name(type);
 
   // The library functions: a name of the interface may hide one the text
   // never calls; any other name moves away from them.
@@ -320,11 +372,7 @@ std::string vhdl_to_std_logic_name() { return vhdl_identifier(current_names().to
 std::string vhdl_library_function(const char* name) {
   module_names& names = current_names();
   auto hidden = names.hidden_functions.find(name_key(name));
-  if (hidden != names.hidden_functions.end()) {
-    fatal_flag = 1;
-    report_error(format_text("HC013:%s would hide %s of the VHDL libraries, which the text uses",
-                             hidden->second.holder.c_str(), name),
-                 near_name{hidden->second.identifier});
-  }
+  if (hidden != names.hidden_functions.end())
+    report_hidden_library_name(hidden->second.holder, name, hidden->second.identifier);
   return name;
 }

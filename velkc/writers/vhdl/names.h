@@ -39,7 +39,8 @@ std::string vhdl_declared_name(const char* name);
 // port, a generic, the implicit clock and reset, the module type of an
 // instance, which is a component name) stays as it is; two such that are
 // one name end the run (HC012), as does one that hides a library name
-// (HC013). Every other name keeps its text when that is free and else
+// (HC013), the module's own name among them, and a module named, apart
+// from case, like another module of the run (HC012). Every other name keeps its text when that is free and else
 // takes the first free "_1", "_2" ... after it: the names written in the
 // source in the order of the module walk, then the writer's own
 // (internal_, type_, v_, process labels, to_std_logic).
