@@ -155,6 +155,48 @@ TEST(DataSafety, AnInterruptedRunLeavesNoTrace) {
   }
 }
 
+// The same under -split, where the run makes a temporary per module while
+// the signal is handled: none is left.
+TEST(DataSafety, AnInterruptedSplitRunLeavesNoTemporary) {
+  constexpr int modules = 5000;
+  constexpr std::size_t files_seen = 20;
+  std::string dir = make_temp_dir();
+  std::string text;
+  for (int i = 0; i < modules; ++i) {
+    std::string name = "m" + std::to_string(i);
+    text += "declare " + name + " { input a[8]; output y[8]; }\nmodule " + name + " {\n  y = a ^ 8'd" +
+            std::to_string(i % 256) + ";\n}\n";
+  }
+  write_file(dir + "/big.velk", text);
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+    std::string out = dir + "/out";
+    ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::signal(signal_number, SIG_DFL);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::freopen("/dev/null", "w", stderr);
+      ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-split", "-o", "out", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    bool writing = false;
+    for (int i = 0; i < 6000 && !writing; ++i) {
+      writing = listing(out).size() >= files_seen;
+      if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, signal_number);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(writing) << "no temporaries seen";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number) << " " << status;
+    std::set<std::string> left = listing(out);
+    EXPECT_TRUE(left.empty()) << strsignal(signal_number) << ": " << left.size() << " left, " << (left.empty() ? "" : *left.begin());
+    for (const std::string& name : left) ::unlink((out + "/" + name).c_str());
+    ASSERT_EQ(::rmdir(out.c_str()), 0);
+  }
+}
+
 // A file-size limit (ulimit -f) makes the write fail, which fails the run
 // with a message; nothing is left of the file that did not fit.
 TEST(DataSafety, AFileSizeLimitFailsTheWrite) {
