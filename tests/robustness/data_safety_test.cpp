@@ -278,7 +278,7 @@ TEST(DataSafety, ALinkedTargetIsWrittenWhereTheLinkPoints) {
   for (const char* target : {"loop_a.v", "into_loop.v"}) {
     run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", target}, "", dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "in.velk:1:AA154:Output file is a loop of symbolic links near (" + std::string(target) + ")\n");
+    EXPECT_EQ(r.err, "velkc:AA154:Output file is a loop of symbolic links near (" + std::string(target) + ")\n");
   }
   EXPECT_EQ(listing(dir), (std::set<std::string>{"dangling.v", "in.velk", "into_loop.v", "loop_a.v", "loop_b.v", "sub"}));
   EXPECT_EQ(listing(dir + "/sub"), (std::set<std::string>{"chain.v", "made.v"}));

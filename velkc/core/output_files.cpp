@@ -184,13 +184,13 @@ bool same_file(const std::string& path, const std::string& input_path) {
 }
 
 void refuse_input_as_output(const std::string& path) {
-  if (is_input_file(path)) report_fatal("AA140:Output file would replace the input file", near_name{path});
+  if (is_input_file(path)) report_command_fatal("AA140:Output file would replace the input file", path);
 }
 
 FILE* open_output_file(const std::string& target, const char* mode) {
   refuse_input_as_output(target);
   std::optional<std::string> resolved = resolved_target(target);
-  if (!resolved) report_fatal("AA154:Output file is a loop of symbolic links", near_name{target});
+  if (!resolved) report_command_fatal("AA154:Output file is a loop of symbolic links", target);
   const std::string& path = *resolved;
   struct stat st;
   bool replaces = ::stat(path.c_str(), &st) == 0;
