@@ -46,7 +46,10 @@ extern bool pp_debug;
 
 int pp_main(int argc, char** argv);
 
-// Prints "file:line:message" on standard error and ends the run with status 1.
+// Prints "file:line:message" on standard error and ends the run with status
+// 1. A message about the command line or the output, reported while no
+// source is read (an input that does not open, the start-up, the output's
+// last write), has no file and line: it is printed "velkpp:message".
 [[noreturn]] void pp_report_error(std::string_view message);
 
 void put_text(std::string_view text);

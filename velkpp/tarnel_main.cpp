@@ -17,6 +17,10 @@ bool pp_debug = false;
 
 namespace {
 
+// The source is read from the first line marker to the end of the input:
+// only then has a message a file and line.
+bool reading_source = false;
+
 constexpr const char* kUsage =
     "usage: velkpp {options} filename or -\n"
     "option: \n"
@@ -58,9 +62,13 @@ void check_output_written() {
 }  // namespace
 
 void pp_report_error(std::string_view message) {
-  const std::string& file = pp_file_name ? *pp_file_name : std::string();
-  std::fprintf(stderr, "%s:%d:%.*s\n", file.c_str(), pp_line,
-               static_cast<int>(message.size()), message.data());
+  if (reading_source) {
+    const std::string& file = pp_file_name ? *pp_file_name : std::string();
+    std::fprintf(stderr, "%s:%d:%.*s\n", file.c_str(), pp_line,
+                 static_cast<int>(message.size()), message.data());
+  } else {
+    std::fprintf(stderr, "velkpp:%.*s\n", static_cast<int>(message.size()), message.data());
+  }
   std::exit(kStatusError);
 }
 
@@ -119,7 +127,9 @@ int pp_main(int argc, char** argv) {
   if (pp_file_name) put_text(*pp_file_name);
   put_text("\"\n");
 
+  reading_source = true;
   pp_lex();
+  reading_source = false;
 
   put_text("\n");
   check_output_written();

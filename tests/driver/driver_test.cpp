@@ -46,23 +46,28 @@ TEST_P(DriverRuns, StatusStreamsAndMessages) {
 
 const driver_case driver_cases[] = {
     {"NoArguments", {}, 0, version_lines, ""},
-    {"BareFileNameIsUnknownOption", {"design.velk"}, 1, ":1:AA113:unknown option near (design.velk)\n", ""},
-    {"ValueOptionLastIsUnknown", {"-o"}, 1, ":1:AA113:unknown option near (-o)\n", ""},
-    {"OptionsAreCaseSensitive", {"-SPLIT"}, 1, ":1:AA113:unknown option near (-SPLIT)\n", ""},
+    {"BareFileNameIsUnknownOption", {"design.velk"}, 1, "velkc:AA113:unknown option near (design.velk)\n", ""},
+    {"ValueOptionLastIsUnknown", {"-o"}, 1, "velkc:AA113:unknown option near (-o)\n", ""},
+    {"OptionsAreCaseSensitive", {"-SPLIT"}, 1, "velkc:AA113:unknown option near (-SPLIT)\n", ""},
     {"UndUpperCase", {"-und", "Z"}, 0, version_lines, ""},
     // Bad values are refused as the options are read: before the version
     // line, and before anything is compiled or written.
-    {"UndLongerValue", {"-und", "xyz"}, 1, ":1:AA035:not allowed undriven option near (xyz)\n", ""},
-    {"EmptyOutputName", {"-o", ""}, 1, ":1:AA152:-o value is empty near ()\n", ""},
-    {"EmptySplitDirectory", {"-split", "-o", ""}, 1, ":1:AA152:-o value is empty near ()\n", ""},
-    {"UndBadValue", {"-und", "2"}, 1, ":1:AA035:not allowed undriven option near (2)\n", ""},
-    {"UndEmptyValue", {"-und", ""}, 1, ":1:AA035:not allowed undriven option near ()\n", ""},
+    {"UndLongerValue", {"-und", "xyz"}, 1, "velkc:AA035:not allowed undriven option near (xyz)\n", ""},
+    {"EmptyOutputName", {"-o", ""}, 1, "velkc:AA152:-o value is empty near ()\n", ""},
+    {"EmptySplitDirectory", {"-split", "-o", ""}, 1, "velkc:AA152:-o value is empty near ()\n", ""},
+    {"UndBadValue", {"-und", "2"}, 1, "velkc:AA035:not allowed undriven option near (2)\n", ""},
+    {"UndEmptyValue", {"-und", ""}, 1, "velkc:AA035:not allowed undriven option near ()\n", ""},
+    // A message about the command line names the program, not a file and
+    // line: not the input named before it, and its near text is the value
+    // whatever the input language.
+    {"AfterTheInputNoFileIsNamed", {"-f", "/dev/null", "-bogus"}, 1, "velkc:AA113:unknown option near (-bogus)\n", ""},
+    {"NearTextUnderSfl", {"-sfl", "-und", "2"}, 1, "velkc:AA035:not allowed undriven option near (2)\n", ""},
     // SystemC has no type of 0 bits; a value that is no number read as 0.
-    {"SystemCWidthZero", {"-sc_biglen", "0"}, 1, ":1:AA155:-sc_biglen value is not a positive number near (0)\n", ""},
-    {"SystemCWidthNegative", {"-sc_biglen", "-8"}, 1, ":1:AA155:-sc_biglen value is not a positive number near (-8)\n", ""},
-    {"SystemCWidthNoNumber", {"-sc_biglen", "abc"}, 1, ":1:AA155:-sc_biglen value is not a positive number near (abc)\n", ""},
+    {"SystemCWidthZero", {"-sc_biglen", "0"}, 1, "velkc:AA155:-sc_biglen value is not a positive number near (0)\n", ""},
+    {"SystemCWidthNegative", {"-sc_biglen", "-8"}, 1, "velkc:AA155:-sc_biglen value is not a positive number near (-8)\n", ""},
+    {"SystemCWidthNoNumber", {"-sc_biglen", "abc"}, 1, "velkc:AA155:-sc_biglen value is not a positive number near (abc)\n", ""},
     {"SystemCWidthTrailingText", {"-sc_biglen", "32bits"}, 1,
-     ":1:AA155:-sc_biglen value is not a positive number near (32bits)\n", ""},
+     "velkc:AA155:-sc_biglen value is not a positive number near (32bits)\n", ""},
     {"SystemCWidthOne", {"-systemc", "-sc_biglen", "1"}, 0, version_lines, ""},
     {"VerisimWithoutTarget", {"-verisim"}, 1,
      version_lines + ":1:AA079:Simulation target name is required near ()\n", verilog_preamble},
@@ -73,11 +78,11 @@ const driver_case driver_cases[] = {
     {"DefaultNettype", {"-verisim2", "-default_nettype", "wire", "-target", "t"}, 1,
      version_lines + ":1:MG086:Simulation target t is not defined near ()\n",
      "\n`timescale\t1ns / 1ns\n`default_nettype wire\n\n"},
-    {"MissingInputFile", {"-f", "/nonexistent/x.velk"}, 1, ":1:AA031:File open error near (/nonexistent/x.velk)\n", ""},
+    {"MissingInputFile", {"-f", "/nonexistent/x.velk"}, 1, "velkc:AA031:File open error near (/nonexistent/x.velk)\n", ""},
     {"UnwritableInfoFile", {"-info", "/nonexistent/dir/info.txt"}, 1,
-     ":1:AA032:Info File open error near (/nonexistent/dir/info.txt)\n", ""},
+     "velkc:AA032:Info File open error near (/nonexistent/dir/info.txt)\n", ""},
     {"OutputIntoMissingDirectory", {"-o", "/nonexistent/dir/out.v"}, 1,
-     ":1:AA034:File open error near (/nonexistent/dir/out.v)\n", ""},
+     "velkc:AA034:File open error near (/nonexistent/dir/out.v)\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DriverRuns, ::testing::ValuesIn(driver_cases),
@@ -126,7 +131,7 @@ TEST_P(OptionNames, RefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(r.status, 0) << r.err;
   } else {
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "t.velk:1:" + c.message + "\n");
+    EXPECT_EQ(r.err, "velkc:" + c.message + "\n");
     struct stat st;
     EXPECT_NE(::stat((dir + "/out.txt").c_str(), &st), 0);
   }
@@ -155,7 +160,7 @@ TEST(Driver, InfoFileThatCannotBeWrittenFailsTheRun) {
 
   run_result help = velkc({"-info", "/dev/full", "-v"});
   EXPECT_EQ(help.status, 1);
-  EXPECT_EQ(help.err, ":1:AA153:Info file write error near (/dev/full)\n");
+  EXPECT_EQ(help.err, "velkc:AA153:Info file write error near (/dev/full)\n");
 }
 
 // A later -info overrides an earlier one, which is neither made nor emptied.
@@ -186,14 +191,6 @@ TEST(Driver, InfoFileBeforeHelpReceivesIt) {
   EXPECT_EQ(read_file(dir + "/info.txt"), read_file(DRIVER_FIXTURES "/help.golden"));
 }
 
-TEST(Driver, InputFileNamesMessagesAndErrorsFollowIt) {
-  std::string dir = make_temp_dir();
-  write_file(dir + "/a.velk", "");
-  run_result r = velkc({"-f", dir + "/a.velk", "-bogus"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, dir + "/a.velk:1:AA113:unknown option near (-bogus)\n");
-}
-
 TEST(Driver, SplitDirectoryHandling) {
   std::string dir = make_temp_dir();
   // A missing directory is created.
@@ -208,7 +205,7 @@ TEST(Driver, SplitDirectoryHandling) {
   write_file(dir + "/plain", "keep me");
   run_result refused = velkc({"-split", "-o", dir + "/plain"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, ":1:AA033:cannot make directory near (" + dir + "/plain)\n");
+  EXPECT_EQ(refused.err, "velkc:AA033:cannot make directory near (" + dir + "/plain)\n");
   EXPECT_EQ(read_file(dir + "/plain"), "keep me");
   // A directory that cannot be created.
   run_result deep = velkc({"-split", "-o", dir + "/no/such/parent"});

@@ -236,16 +236,17 @@ TEST(BadInput, InputThatCannotBeRead) {
   std::string dir = make_temp_dir();
   run_result missing = run_program({VELKC_PATH, "-f", dir + "/missing.velk"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find(":1:AA031:File open error near (" + dir + "/missing.velk)"), std::string::npos)
+  EXPECT_NE(missing.err.find("velkc:AA031:File open error near (" + dir + "/missing.velk)"), std::string::npos)
       << missing.err;
   // A directory is refused like a file that does not open.
   run_result directory = run_program({VELKC_PATH, "-f", dir});
   EXPECT_EQ(directory.status, 1) << directory.err;
-  EXPECT_NE(directory.err.find(":1:AA031:File open error near (" + dir + ")"), std::string::npos) << directory.err;
+  EXPECT_NE(directory.err.find("velkc:AA031:File open error near (" + dir + ")"), std::string::npos) << directory.err;
 
   run_result pp_missing = run_program({VELKPP_PATH, dir + "/missing.velk"});
   EXPECT_EQ(pp_missing.status, 1);
-  EXPECT_NE(pp_missing.err.find(dir + "/missing.velk:1:P0015:Could not open"), std::string::npos) << pp_missing.err;
+  EXPECT_NE(pp_missing.err.find("velkpp:P0015:Could not open \"" + dir + "/missing.velk\""), std::string::npos)
+      << pp_missing.err;
   run_result pp_directory = run_program({VELKPP_PATH, dir});
   EXPECT_EQ(pp_directory.status, 1);
   EXPECT_NE(pp_directory.err.find(":P0015:Could not open \"" + dir + "\""), std::string::npos) << pp_directory.err;

@@ -4,6 +4,8 @@
 // past the compiler's limits are refused at their line before anything is
 // built for them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +59,10 @@ TEST(DataSafety, TheInputIsNeverAnOutput) {
   // Standard input read from the file.
   expect_refused(run_program({"/bin/sh", "-c", std::string(VELKC_PATH) + " -o in.velk < in.velk"}, "", dir),
                  "in.velk");
+  // Standard input named as a descriptor, when it is a pipe.
+  for (const char* name : {"/dev/stdin", "/proc/self/fd/0"})
+    expect_refused(run_program({"/bin/sh", "-c", "cat in.velk | " + std::string(VELKC_PATH) + " -o " + name}, "", dir),
+                   name);
   // A module's own file under -split, and the bench's file.
   expect_refused(run_program({VELKC_PATH, "-f", "out/t.v", "-split", "-o", "out"}, "", dir), "out/t.v");
   write_file(dir + "/out/t_sim.v", good);
@@ -111,6 +117,148 @@ TEST(DataSafety, AFailedRunLeavesOlderFilesAsTheyWere) {
   EXPECT_EQ(run_program({VELKC_PATH, "-f", "good.velk", "-o", "/dev/null"}, "", dir).status, 0);
 }
 
+// The file the messages go to is never an output either: replacing it would
+// take the messages (the warnings of a run that succeeds) with it. The same
+// file under any name, also the file behind standard output.
+struct messages_file_case {
+  const char* name;
+  std::string command;  // run in a directory holding in.velk and out/
+  std::string info;     // the file that takes the messages
+  std::string near;
+};
+
+void PrintTo(const messages_file_case& c, std::ostream* os) { *os << c.name; }
+
+class MessagesFile : public testing::TestWithParam<messages_file_case> {};
+
+TEST_P(MessagesFile, IsNeverAnOutput) {
+  const messages_file_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  // A warning the run must not lose.
+  write_file(dir + "/in.velk", "declare t { input a[8]; output y[4]; }\nmodule t {\n  y = a;\n}\n");
+  ASSERT_EQ(::mkdir((dir + "/out").c_str(), 0777), 0);
+  run_result r = run_program({"/bin/sh", "-c", std::string(VELKC_PATH) + " -f in.velk " + c.command}, "", dir);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(read_file(dir + "/" + c.info).find("velkc:AA162:Output file would replace the file the messages go to near (" + c.near + ")\n"),
+            std::string::npos)
+      << read_file(dir + "/" + c.info);
+  // Nothing is written: out/ holds at most the messages.
+  std::set<std::string> in_out;
+  if (c.info.rfind("out/", 0) == 0) in_out.insert(c.info.substr(4));
+  EXPECT_EQ(listing(dir + "/out"), in_out);
+}
+
+const messages_file_case messages_file_cases[] = {
+    {"SameName", "-o F -info F", "F", "F"},
+    {"OtherName", "-info ./F -o F", "F", "F"},
+    {"ModuleFileUnderSplit", "-split -o out -info out/t.v", "out/t.v", "out/t.v"},
+    {"BenchFileUnderSplit", "-verisim -target t -split -o out -info out/t_sim.v", "out/t_sim.v", "out/t_sim.v"},
+    {"StandardOutput", "-info F -o /dev/stdout > F", "F", "/dev/stdout"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MessagesFile, testing::ValuesIn(messages_file_cases),
+                         [](const testing::TestParamInfo<messages_file_case>& info) { return info.param.name; });
+
+// An open descriptor named as the output (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N) is written where it stands, as a shell redirect writes
+// it: into a pipe, and into a file at its offset, so that text before and
+// after the run's stays.
+struct descriptor_case {
+  const char* name;
+  std::string command;  // VELKC stands for the compiler, which reads in.velk
+  std::string before;   // what the file out.v begins with
+  std::string after;    // what it ends with
+};
+
+void PrintTo(const descriptor_case& c, std::ostream* os) { *os << c.name; }
+
+class DescriptorTarget : public testing::TestWithParam<descriptor_case> {};
+
+TEST_P(DescriptorTarget, IsWrittenWhereItStands) {
+  const descriptor_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", good);
+  std::string command = c.command;
+  command.replace(command.find("VELKC"), 5, std::string(VELKC_PATH) + " -f in.velk");
+  run_result r = run_program({"/bin/bash", "-c", "set -o pipefail; " + command}, "", dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string text = read_file(dir + "/out.v");
+  EXPECT_EQ(text.substr(0, c.before.size()), c.before) << text;
+  EXPECT_NE(text.find("module t"), std::string::npos) << text;
+  ASSERT_GE(text.size(), c.after.size());
+  EXPECT_EQ(text.substr(text.size() - c.after.size()), c.after) << text;
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"in.velk", "out.v"}));
+}
+
+const descriptor_case descriptor_cases[] = {
+    {"StandardOutputIntoAPipe", "VELKC -o /dev/stdout | cat > out.v", "", "*/\n"},
+    {"ProcDescriptorIntoAPipe", "VELKC -o /proc/self/fd/1 | cat > out.v", "", "*/\n"},
+    {"DevDescriptorIntoAPipe", "VELKC -o /dev/fd/3 3>&1 | cat > out.v", "", "*/\n"},
+    {"TextAfterTheRun", "{ VELKC -o /dev/stdout; echo footer; } > out.v", "", "*/\nfooter\n"},
+    {"AppendedToAFile", "echo header > out.v; VELKC -o /dev/stdout >> out.v", "header\n", "*/\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DescriptorTarget, testing::ValuesIn(descriptor_cases),
+                         [](const testing::TestParamInfo<descriptor_case>& info) { return info.param.name; });
+
+// Any name the directory takes is written, however little room it leaves
+// for the temporary's; a longer one is refused at once.
+TEST(DataSafety, ALongNameIsWritten) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", good);
+  for (std::size_t length : {248u, 255u}) {
+    std::string name(length - 2, 'n');
+    name += ".v";
+    run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", name}, "", dir);
+    EXPECT_EQ(r.status, 0) << length << " " << r.err;
+    EXPECT_NE(read_file(dir + "/" + name).find("module t"), std::string::npos) << length;
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"in.velk", name}));
+    ::unlink((dir + "/" + name).c_str());
+  }
+  std::string too_long(256, 'n');
+  run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", too_long}, "", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "velkc:AA034:File open error near (" + too_long.substr(0, 256) + ")\n");
+}
+
+// A file the user may write, in a directory the user may not: the temporary
+// that replaces the file has no place, and the message says so. Root writes
+// any directory, so the run then drops to the unprivileged user.
+TEST(DataSafety, ADirectoryThatRefusesTheTemporaryIsNamed) {
+  constexpr uid_t unprivileged = 65534;
+  std::string dir = make_temp_dir();
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  std::string locked = dir + "/locked";
+  ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+  write_file(locked + "/in.velk", good);
+  write_file(locked + "/out.v", older);
+  ASSERT_EQ(::chmod((locked + "/out.v").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  std::string err_path = dir + "/err.txt";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(err, 2) < 0 || ::chdir(locked.c_str()) != 0) ::_exit(126);
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(unprivileged) != 0 || ::setuid(unprivileged) != 0))
+      ::_exit(125);
+    ::execl(VELKC_PATH, VELKC_PATH, "-f", "in.velk", "-o", "out.v", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 125) GTEST_SKIP() << "cannot drop to an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(read_file(err_path).find("velkc:AA161:Directory . refuses the temporary file that is to replace the "
+                                     "output file (Permission denied) near (out.v)\n"),
+            std::string::npos)
+      << read_file(err_path);
+  EXPECT_EQ(read_file(locked + "/out.v"), older);
+  EXPECT_EQ(listing(locked), (std::set<std::string>{"in.velk", "out.v"}));
+  ::chmod(locked.c_str(), 0755);
+}
+
 // A design that takes the compiler a while: a run can be caught in the act.
 std::string large_design() {
   std::string text = "declare big { input a[8]; output y[8]; }\nmodule big {\n";
@@ -152,6 +300,48 @@ TEST(DataSafety, AnInterruptedRunLeavesNoTrace) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number) << " " << status;
     EXPECT_EQ(read_file(dir + "/out.v"), older);
     EXPECT_EQ(listing(dir), (std::set<std::string>{"big.velk", "out.v"}));
+  }
+}
+
+// The same under -split, where the run makes a temporary per module while
+// the signal is handled: none is left.
+TEST(DataSafety, AnInterruptedSplitRunLeavesNoTemporary) {
+  constexpr int modules = 5000;
+  constexpr std::size_t files_seen = 20;
+  std::string dir = make_temp_dir();
+  std::string text;
+  for (int i = 0; i < modules; ++i) {
+    std::string name = "m" + std::to_string(i);
+    text += "declare " + name + " { input a[8]; output y[8]; }\nmodule " + name + " {\n  y = a ^ 8'd" +
+            std::to_string(i % 256) + ";\n}\n";
+  }
+  write_file(dir + "/big.velk", text);
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+    std::string out = dir + "/out";
+    ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::signal(signal_number, SIG_DFL);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::freopen("/dev/null", "w", stderr);
+      ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-split", "-o", "out", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    bool writing = false;
+    for (int i = 0; i < 6000 && !writing; ++i) {
+      writing = listing(out).size() >= files_seen;
+      if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, signal_number);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(writing) << "no temporaries seen";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number) << " " << status;
+    std::set<std::string> left = listing(out);
+    EXPECT_TRUE(left.empty()) << strsignal(signal_number) << ": " << left.size() << " left, " << (left.empty() ? "" : *left.begin());
+    for (const std::string& name : left) ::unlink((out + "/" + name).c_str());
+    ASSERT_EQ(::rmdir(out.c_str()), 0);
   }
 }
 
@@ -236,7 +426,7 @@ TEST(DataSafety, ALinkedTargetIsWrittenWhereTheLinkPoints) {
   for (const char* target : {"loop_a.v", "into_loop.v"}) {
     run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", target}, "", dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "in.velk:1:AA154:Output file is a loop of symbolic links near (" + std::string(target) + ")\n");
+    EXPECT_EQ(r.err, "velkc:AA154:Output file is a loop of symbolic links near (" + std::string(target) + ")\n");
   }
   EXPECT_EQ(listing(dir), (std::set<std::string>{"dangling.v", "in.velk", "into_loop.v", "loop_a.v", "loop_b.v", "sub"}));
   EXPECT_EQ(listing(dir + "/sub"), (std::set<std::string>{"chain.v", "made.v"}));

@@ -326,19 +326,19 @@ const Case kCases[] = {
     {.name = "UnknownOptionIsAFileName",
      .cwd = "options",
      .args = {"-q"},
-     .err = "-q:1:P0015:Could not open \"-q\"\n",
+     .err = "velkpp:P0015:Could not open \"-q\"\n",
      .status = 1},
     {.name = "MissingInputFile",
      .cwd = "options",
      .args = {"missing.velk"},
-     .err = "missing.velk:1:P0015:Could not open \"missing.velk\"\n",
+     .err = "velkpp:P0015:Could not open \"missing.velk\"\n",
      .status = 1},
     // "-I" alone adds nothing; the directory after it is the input file,
     // and a directory is no input.
     {.name = "DetachedIncludeDirIsTheInput",
      .cwd = "includes",
      .args = {"-I", "lib"},
-     .err = "lib:1:P0015:Could not open \"lib\"\n",
+     .err = "velkpp:P0015:Could not open \"lib\"\n",
      .status = 1},
     {.name = "LongDebugOption",
      .cwd = "options",
@@ -402,11 +402,12 @@ TEST(VelkppSetup, UnreadableStartDirectory) {
   options.remove_cwd = true;
   const auto result = run_velkpp({fixtures_dir() + "/options/stdin.velk"}, options);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, ":1:P0014:too long cwd\n");
+  EXPECT_EQ(result.err, "velkpp:P0014:too long cwd\n");
   EXPECT_EQ(result.out, "");
 }
 
-// The text and the usage text of -h alike.
+// The text and the usage text of -h alike; a message about the output names
+// no file and line.
 TEST(VelkppSetup, OutputThatCannotBeWrittenFails) {
   RunOptions options;
   options.cwd = fixtures_dir() + "/options";
@@ -414,8 +415,8 @@ TEST(VelkppSetup, OutputThatCannotBeWrittenFails) {
   const struct {
     std::vector<std::string> args;
     const char* err;
-  } runs[] = {{{"stdin.velk"}, "stdin.velk:2:P0018:Could not write the output\n"},
-              {{"-h"}, ":1:P0018:Could not write the output\n"}};
+  } runs[] = {{{"stdin.velk"}, "velkpp:P0018:Could not write the output\n"},
+              {{"-h"}, "velkpp:P0018:Could not write the output\n"}};
   for (const auto& run : runs) {
     const auto result = run_velkpp(run.args, options);
     EXPECT_EQ(result.status, 1) << run.args[0];

@@ -66,7 +66,7 @@ const message_case cases[] = {
      "param_int event = 3;\ndeclare top {\n  input a;\n  output b;\n}\nmodule top {\n  b = a;\n}\n", {"-p"}, 1,
      "t.velk:1:L8003:VerilogHDL reserved word near (event)\n"},
     {"ClockNameOptionLikeAKeyword", "declare top {\n  input a;\n  output b;\n}\nmodule top {\n  b = a;\n}\n",
-     {"-clock_name", "always"}, 1, "t.velk:1:L8003:VerilogHDL reserved word near (always)\n"},
+     {"-clock_name", "always"}, 1, "velkc:L8003:VerilogHDL reserved word near (always)\n"},
     // A directive that runs at the module clock cannot be written in an
     // interface module without one; it is left out with a warning.
     {"DisplayInAnInterfaceModule",

@@ -76,6 +76,15 @@ void print_line(const char* file, int line, const std::string& message) {
   if (!flush_info_stream()) print_line(file, line, message);
 }
 
+// The lead of a message about the command line, in place of "FILE:LINE".
+constexpr const char* command_line_lead = "velkc";
+
+void print_command_line(const std::string& message, std::string_view near) {
+  std::fprintf(info_stream, "%s:%s near (%s)\n", command_line_lead, message.c_str(),
+               printed_near_text(std::string(near)).c_str());
+  if (!flush_info_stream()) print_command_line(message, near);
+}
+
 void after_error() {
   error_flag = 1;
   if (fatal_flag) std::exit(1);
@@ -87,9 +96,7 @@ bool flush_info_stream() {
   bool written = std::fflush(info_stream) == 0 && !std::ferror(info_stream);
   if (written || info_stream == stderr) return true;
   info_stream = stderr;
-  std::fprintf(stderr, "%s:%d:AA153:Info file write error near (%s)\n", cur_file, cur_line,
-               printed_near_text(info_file_name).c_str());
-  std::fflush(stderr);
+  print_command_line("AA153:Info file write error", info_file_name);
   error_flag = 1;
   return false;
 }
@@ -165,6 +172,17 @@ void report_warning_at(const std::string& message, int line, near_name near) {
 void report_fatal(const std::string& message, near_name near) {
   near_text = near.text;
   report_fatal(message);
+}
+
+void report_command_error(const std::string& message, std::string_view near) {
+  print_command_line(message, near);
+  after_error();
+}
+
+void report_command_fatal(const std::string& message, std::string_view near) {
+  fatal_flag = 1;
+  report_command_error(message, near);
+  std::exit(1);  // not reached: the report ends the run
 }
 
 void internal_error(const tree_node* at, const std::string& what) {

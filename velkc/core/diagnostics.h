@@ -53,6 +53,15 @@ void report_warningf(const char* fmt, ...) __attribute__((format(printf, 1, 2)))
 [[noreturn]] void report_fatal(const std::string& message);
 [[noreturn]] void report_fatal(const std::string& message, near_name near);
 
+// A message about the command line or a file it names (an option value, the
+// input, an output or the -info file), not about the source: no source
+// position fits it, so it names the program instead of a file and line,
+// "velkc:CODE:message near (TEXT)", with `near` as TEXT whatever the input
+// language. The error sets error_flag (and ends the run under fatal_flag);
+// the fatal one ends the run.
+void report_command_error(const std::string& message, std::string_view near);
+[[noreturn]] void report_command_fatal(const std::string& message, std::string_view near);
+
 // A state the code never expects (a malformed tree): reported at the node's
 // position (or the current one) and the run ends with status 1.
 [[noreturn]] void internal_error(const tree_node* at, const std::string& what);

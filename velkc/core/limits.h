@@ -98,3 +98,7 @@ inline constexpr work_messages instance_work_too_large{
 // The symbolic links an output target is followed along before it is taken
 // for a loop: as many as the system itself follows in one path.
 inline constexpr int max_link_hops = 40;
+
+// A process or descriptor number in a path under /proc is an int: longer
+// digit strings name no process, and are not read as numbers.
+inline constexpr std::size_t max_pid_digits = 9;

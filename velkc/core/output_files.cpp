@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -35,8 +36,10 @@ struct file_identity {
   ino_t inode = 0;
 };
 
-// The files the run reads: standard input, or every file named with -f.
+// The files the run reads: standard input, or every file named with -f; and
+// the descriptors they are read through.
 std::vector<file_identity> protected_inputs;
+std::vector<int> protected_descriptors;
 
 file_identity identity_of(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return {};
@@ -51,6 +54,24 @@ file_identity identity_of_path(const std::string& path) {
 
 bool same_identity(const file_identity& a, const file_identity& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
+bool is_protected_input(const file_identity& file) {
+  for (const file_identity& input : protected_inputs)
+    if (same_identity(file, input)) return true;
+  return false;
+}
+
+// The file the messages go to (the -info file, or standard error): an output
+// that replaced it would take the messages with it.
+bool is_messages_file(const file_identity& file) {
+  struct stat st;
+  if (!info_stream || ::fstat(::fileno(info_stream), &st) != 0) return false;
+  return same_identity(file, identity_of(st));
+}
+
+void refuse_messages_file_as_output(const file_identity& file, const std::string& target) {
+  if (is_messages_file(file)) report_command_fatal("AA162:Output file would replace the file the messages go to", target);
 }
 
 // The permission bits a new file made by fopen would get.
@@ -73,22 +94,122 @@ std::string base_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The path a write to `target` reaches: along its symbolic links to the file
-// they name, which need not exist yet, so that the links themselves stay.
-// Nothing when the links never end in a name (a loop).
-std::optional<std::string> resolved_target(const std::string& target) {
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Takes the decimal number `text` begins with, up to `end`; false when it
+// does not begin so.
+bool take_number(std::string_view& text, char end, long long& number) {
+  std::string_view::size_type stop = text.find(end);
+  std::string_view digits = text.substr(0, stop);
+  if (!all_digits(digits) || digits.size() > max_pid_digits) return false;
+  number = std::stoll(std::string(digits));
+  text = stop == std::string_view::npos ? std::string_view{} : text.substr(stop);
+  return true;
+}
+
+// A link in a process's descriptor directory ("/proc/PID/fd/N", also reached
+// as /dev/stdout, /dev/fd/N, /proc/self/fd/N or /proc/thread-self/fd/N)
+// names an open file, not a path: its text ("pipe:[N]", or the name the file
+// had when it was opened) is no name to follow.
+struct descriptor_link {
+  bool is_link = false;
+  bool ours = false;  // a descriptor of this process
+  int number = -1;
+};
+
+descriptor_link descriptor_link_of(const std::string& path) {
+  std::string base = base_of(path);
+  if (!all_digits(base) || base.size() > max_pid_digits) return {};
+  char real[PATH_MAX];
+  if (!::realpath(directory_of(path).c_str(), real)) return {};
+  // "/proc/PID/fd" or "/proc/PID/task/TID/fd"
+  std::string_view dir = real;
+  constexpr std::string_view proc = "/proc/", task = "/task/", fd = "/fd";
+  long long pid = 0, tid = 0;
+  if (dir.substr(0, proc.size()) != proc) return {};
+  dir.remove_prefix(proc.size());
+  if (!take_number(dir, '/', pid)) return {};
+  if (dir.substr(0, task.size()) == task) {
+    dir.remove_prefix(task.size());
+    if (!take_number(dir, '/', tid)) return {};
+  }
+  if (dir != fd) return {};
+  return {true, pid == ::getpid(), static_cast<int>(std::stol(base))};
+}
+
+// Where a write to `target` goes: the file along its symbolic links, which
+// need not exist yet (the links themselves stay), or an open descriptor.
+// `loop` when the links never end in a name.
+struct resolved_output {
+  std::string path;
+  descriptor_link descriptor;
+  bool loop = false;
+};
+
+resolved_output resolved_target(const std::string& target) {
   std::string path = target;
   for (int hop = 0; hop <= max_link_hops; ++hop) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
+    descriptor_link descriptor = descriptor_link_of(path);
+    if (descriptor.is_link) return {path, descriptor};
     char link[PATH_MAX];
     ssize_t length = ::readlink(path.c_str(), link, sizeof link);
     // A link that cannot be read is left to the open, which reports it.
-    if (length <= 0 || static_cast<size_t>(length) == sizeof link) return path;
+    if (length <= 0 || static_cast<size_t>(length) == sizeof link) return {path, {}};
     std::string named(link, static_cast<size_t>(length));
     path = named[0] == '/' ? named : directory_of(path) + "/" + named;
   }
-  return std::nullopt;
+  return {target, {}, true};
+}
+
+// The temporary beside `path`: ".NAME.XXXXXX", NAME cut where the whole
+// would pass the directory's limit on the length of a name, so that any
+// name the directory takes can be written. Nothing when the directory
+// cannot take the name of the target itself: the rename would fail at the
+// run's end.
+std::optional<std::string> temporary_name(const std::string& path) {
+  constexpr std::string_view lead = ".", tail = ".XXXXXX";
+  std::string directory = directory_of(path);
+  std::string base = base_of(path);
+  long name_max = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  if (name_max <= 0) name_max = NAME_MAX;
+  if (base.size() > static_cast<std::size_t>(name_max)) return std::nullopt;
+  std::size_t room = static_cast<std::size_t>(name_max) - lead.size() - tail.size();
+  if (base.size() > room) base.resize(room);
+  return directory + "/" + std::string(lead) + base + std::string(tail);
+}
+
+// An open descriptor of this process as the output: written where it
+// stands, sharing its offset with whoever else writes it (a shell that adds
+// text after the run's), never replaced. Null with errno set when it is not
+// open for writing.
+FILE* open_descriptor(const std::string& target, int number, const char* mode) {
+  int flags = ::fcntl(number, F_GETFL);
+  struct stat st;
+  if (flags < 0 || ::fstat(number, &st) != 0) {
+    errno = EBADF;
+    return nullptr;
+  }
+  bool read_as_input = std::find(protected_descriptors.begin(), protected_descriptors.end(), number) !=
+                       protected_descriptors.end();
+  if (read_as_input || is_protected_input(identity_of(st)))
+    report_command_fatal("AA140:Output file would replace the input file", target);
+  refuse_messages_file_as_output(identity_of(st), target);
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return nullptr;
+  }
+  int fd = ::fcntl(number, F_DUPFD_CLOEXEC, 0);
+  FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mode);
+  if (!file && fd >= 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 // Takes every record off the list, oldest first.
@@ -169,39 +290,44 @@ void catch_ending_signal(int signal_number) {
 
 void protect_input_file(FILE* input) {
   struct stat st;
-  if (input && ::fstat(::fileno(input), &st) == 0) protected_inputs.push_back(identity_of(st));
+  if (!input) return;
+  protected_descriptors.push_back(::fileno(input));
+  if (::fstat(::fileno(input), &st) == 0) protected_inputs.push_back(identity_of(st));
 }
 
-bool is_input_file(const std::string& path) {
-  file_identity file = identity_of_path(path);
-  for (const file_identity& input : protected_inputs)
-    if (same_identity(file, input)) return true;
-  return false;
-}
+bool is_input_file(const std::string& path) { return is_protected_input(identity_of_path(path)); }
 
 bool same_file(const std::string& path, const std::string& input_path) {
   return same_identity(identity_of_path(path), identity_of_path(input_path));
 }
 
 void refuse_input_as_output(const std::string& path) {
-  if (is_input_file(path)) report_fatal("AA140:Output file would replace the input file", near_name{path});
+  if (is_input_file(path)) report_command_fatal("AA140:Output file would replace the input file", path);
 }
 
 FILE* open_output_file(const std::string& target, const char* mode) {
   refuse_input_as_output(target);
-  std::optional<std::string> resolved = resolved_target(target);
-  if (!resolved) report_fatal("AA154:Output file is a loop of symbolic links", near_name{target});
-  const std::string& path = *resolved;
+  resolved_output resolved = resolved_target(target);
+  if (resolved.loop) report_command_fatal("AA154:Output file is a loop of symbolic links", target);
+  const std::string& path = resolved.path;
+  if (resolved.descriptor.ours) return open_descriptor(target, resolved.descriptor.number, mode);
+  // Another process's descriptor is opened as a device is.
+  if (resolved.descriptor.is_link) return std::fopen(path.c_str(), mode);
   struct stat st;
   bool replaces = ::stat(path.c_str(), &st) == 0;
   if (replaces) {
     if (!S_ISREG(st.st_mode)) return std::fopen(path.c_str(), mode);
+    refuse_messages_file_as_output(identity_of(st), target);
     // A file the user may not write stays so, as an open for writing would
     // have refused it.
     if (::access(path.c_str(), W_OK) != 0) return nullptr;
   }
-  std::string name = directory_of(path) + "/." + base_of(path) + ".XXXXXX";
-  char* temporary = ::strdup(name.c_str());
+  std::optional<std::string> name = temporary_name(path);
+  if (!name) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  char* temporary = ::strdup(name->c_str());
   if (!temporary) return nullptr;
   // On the list before the file exists: mkstemp fills in the name the
   // record holds, so a signal at any moment finds the file to remove.
@@ -217,6 +343,13 @@ FILE* open_output_file(const std::string& target, const char* mode) {
     }
     pending.store(record->next);
     release(record);
+    // The file itself would take the text; it is its directory that does not
+    // take the temporary: say so, or the refusal makes no sense.
+    if (replaces && fd < 0)
+      report_command_fatal(format_text("AA161:Directory %s refuses the temporary file that is to replace the "
+                                       "output file (%s)",
+                                       directory_of(path).c_str(), std::strerror(error)),
+                           target);
     errno = error;
     return nullptr;
   }

@@ -11,8 +11,8 @@
 #include <string>
 
 // A file the run reads (standard input, or each file named with -f); an
-// output that names one is refused. Null or a stream that is no plain file
-// protects nothing.
+// output that names one, or the descriptor it is read through, is refused.
+// Null protects nothing; a stream that is no plain file only its descriptor.
 void protect_input_file(FILE* input);
 
 // Whether `path` names a protected input file (or, with `input_path`, the
@@ -26,11 +26,14 @@ void refuse_input_as_output(const std::string& path);
 
 // A new output file for `target`, opened with `mode`: a temporary beside the
 // target, or the target itself when that exists and is no plain file (a
-// device or a pipe cannot be replaced). A symbolic link is followed to the
-// file it names, which is made when missing; the link stays. The replacement
-// gets the mode (and, where the user may give it, the group) of the file it
-// replaces. Refuses the input file and a loop of links (fatal: AA140,
-// AA154); null, with errno set, when the file cannot be made.
+// device or a pipe cannot be replaced). An open descriptor of the run named
+// as a path (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written where it
+// stands, at its offset. A symbolic link is followed to the file it names,
+// which is made when missing; the link stays. The replacement gets the mode
+// (and, where the user may give it, the group) of the file it replaces.
+// Refuses (fatal) the input file (AA140), a loop of links (AA154), the file
+// the messages go to (AA162), and a target whose directory does not take the
+// temporary (AA161); null, with errno set, when the file cannot be made.
 FILE* open_output_file(const std::string& target, const char* mode);
 
 // Puts every file opened so far in place, in the order they were opened.

@@ -118,7 +118,7 @@ int leading_int(const char* text) {
 int width_option(const char* option, const char* text) {
   bool digits = text[0] != '\0' && std::all_of(text, text + std::strlen(text), [](char c) { return c >= '0' && c <= '9'; });
   int value = leading_int(text);
-  if (!digits || value < 1) report_fatal(format_text("AA155:%s value is not a positive number", option), near_name{text});
+  if (!digits || value < 1) report_command_fatal(format_text("AA155:%s value is not a positive number", option), text);
   return value;
 }
 
@@ -130,9 +130,7 @@ void select_output(int verilog, int vhdl, int systemc) {
   o().out_systemc = systemc;
 }
 
-[[noreturn]] void fatal_option(const char* arg, const char* message) {
-  report_fatal(message, near_name{arg});
-}
+[[noreturn]] void fatal_option(const char* arg, const char* message) { report_command_fatal(message, arg); }
 
 struct option_row {
   const char* spelling;
@@ -320,10 +318,10 @@ void check_option_names() {
   };
   for (const named_value& n : names) {
     if (n.given && !is_plain_name(n.value))
-      report_fatal(format_text("AA150:%s value is not a name", n.option), near_name{n.value});
+      report_command_fatal(format_text("AA150:%s value is not a name", n.option), n.value);
   }
   if (!is_verilog_net_type(opt.default_nettype))
-    report_fatal("AA151:-default_nettype value is not a net type", near_name{opt.default_nettype});
+    report_command_fatal("AA151:-default_nettype value is not a net type", opt.default_nettype);
 
   const output_target& modules = module_target();
   const output_target* bench = output_targets().bench;
@@ -331,8 +329,8 @@ void check_option_names() {
   for (const named_value& n : names) {
     if (!n.given) continue;
     if (n.in_modules && !modules_escape && is_reserved_word(modules, n.value))
-      report_fatal(modules.reserved_message, near_name{n.value});
-    if (bench && is_reserved_word(*bench, n.value)) report_fatal(bench->reserved_message, near_name{n.value});
+      report_command_fatal(modules.reserved_message, n.value);
+    if (bench && is_reserved_word(*bench, n.value)) report_command_fatal(bench->reserved_message, n.value);
   }
 }
 
@@ -365,13 +363,9 @@ namespace {
 // refused.
 void make_split_directory(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    report_fatal("AA033:cannot make directory", near_name{path});
-  }
+  if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) report_command_fatal("AA033:cannot make directory", path);
   if (::mkdir(path.c_str(), 0777) != 0) {
-    if (errno != EEXIST || !is_directory(path)) {
-      report_fatal("AA033:cannot make directory", near_name{path});
-    }
+    if (errno != EEXIST || !is_directory(path)) report_command_fatal("AA033:cannot make directory", path);
   }
 }
 
@@ -393,7 +387,7 @@ void open_output() {
   // a failed run leaves an older file of that name as it was.
   if (opt.opt_output_file) {
     FILE* f = open_output_file(opt.output_path, opt.output_open_mode);
-    if (!f) report_fatal("AA034:File open error", near_name{opt.output_path});
+    if (!f) report_command_fatal("AA034:File open error", opt.output_path);
     output_stream = f;
   }
 }
@@ -419,7 +413,7 @@ void finish_output_files() {
   std::string failed;
   if (!commit_output_files(failed)) {
     fatal_flag = 1;
-    report_error("AA120:Output write error", near_name{failed});
+    report_command_error("AA120:Output write error", failed);
   }
 }
 
@@ -429,7 +423,7 @@ void check_output_written(FILE* stream, bool close) {
   if (close && std::fclose(stream) != 0) failed = true;
   if (failed) {
     fatal_flag = 1;
-    report_error("AA120:Output write error", near_name{opts().opt_output_file ? opts().output_path : ""});
+    report_command_error("AA120:Output write error", opts().opt_output_file ? opts().output_path : "");
   }
 }
 

@@ -33,6 +33,6 @@ void split_file::close() {
   w_.stream = output_stream;
   if (failed) {
     fatal_flag = 1;
-    report_error("AA120:Output write error", near_name{name_});
+    report_command_error("AA120:Output write error", name_);
   }
 }
