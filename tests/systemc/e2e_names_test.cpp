@@ -78,6 +78,16 @@ const name_case name_cases[] = {
     {"ModuleScMain", "sc_main", "u", {}, "t.velk:1:L8017:SystemC(C++) reserved word near (sc_main)\n"},
     {"ModuleStd", "std", "u", {}, "t.velk:1:L8017:SystemC(C++) reserved word near (std)\n"},
     {"ModuleScCoreUnderPrefix", "sc_core", "u", {"-p"}, "t.velk:1:L8017:SystemC(C++) reserved word near (sc_core)\n"},
+    // The implicit clock and reset are members of the class: a module of
+    // their name is refused.
+    {"ClockNamedLikeItsModule", "sub", "u", {"-clock_name", "top"},
+     "t.velk:3:AA118:Previous defined symbol (top) near (top)\n"
+     "t.velk:4:AW069:Warning: Operand width unmatch near (top)\n"
+     "t.velk:3:CD009:Module top has a clock or reset input of its own name, which a C++ class cannot hold near (top)\n"},
+    {"ResetNamedLikeASubmodule", "sub", "u", {"-reset_name", "sub"},
+     "t.velk:1:AA118:Previous defined symbol (sub) near (sub)\n"
+     "t.velk:1:CD009:Module sub has a clock or reset input of its own name, which a C++ class cannot hold near (sub)\n"
+     "t.velk:1:AA118:Previous defined symbol (sub) near (sub)\n"},
     // A member may take those names, and a class a name that no library
     // holds at global scope.
     {"InstanceStd", "sub", "std", {}, ""},

@@ -76,6 +76,17 @@ bool class_names_are_plain(const module_view& view) {
     plain = false;
   };
   check(view.module, true);
+  // The implicit clock and reset are members of the class: neither may take
+  // its name (-clock_name or -reset_name equal to the module's name).
+  for (const std::string& input : {opts().clock_name, opts().reset_name}) {
+    if (input != view.module->name || !view.declares(input.c_str())) continue;
+    push_linestack(view.module);
+    report_error(format_text("CD009:Module %s has a clock or reset input of its own name, which a C++ class cannot hold",
+                             view.module->name),
+                 near_name{view.module->name});
+    pop_linestack();
+    plain = false;
+  }
   for (const symbol_entry* type : submodule_types(view)) check(type, true);
   for (const symbol_entry* s : view.symbols)
     if (s->sym_class == SYM_SUBMODULE) check(s, false);
