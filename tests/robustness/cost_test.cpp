@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -106,15 +107,17 @@ TEST(Cost, RomImageOfAnyLength) {
   for (int i = 0; i < words; ++i) values += (i ? ", " : "") + std::to_string(i % 256);
   std::string rom = "declare img { input addr[14]; output q[8]; }\nmodule img {\n  mem m[16384][8] = {" + values +
                     "};\n  q = m[addr];\n}\n";
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{}, std::vector<std::string>{"-vhdl"}, std::vector<std::string>{"-systemc"}}) {
+  // The last value is there, in its word, in every output.
+  const std::pair<std::vector<std::string>, std::string> outputs[] = {
+      {{}, "m[10000] = 8'b00010000;"},
+      {{"-vhdl"}, "10000 => \"00010000\""},
+      {{"-systemc"}, "m[10000] = (sc_uint<8>)16ul;"},
+  };
+  for (const auto& [options, last_word] : outputs) {
     compiled out = compile(rom, options);
     ASSERT_EQ(out.run.status, 0) << out.run.err.substr(0, 2000);
-    // The last value is there, in its word.
-    EXPECT_NE(out.text.find("10000"), std::string::npos);
+    EXPECT_NE(out.text.find(last_word), std::string::npos) << last_word;
   }
-  compiled verilog = compile(rom);
-  EXPECT_NE(verilog.text.find("m[10000] = 8'b00010000;"), std::string::npos);
 
   compiled longer = compile("declare img { input addr[2]; output q[8]; }\nmodule img {\n"
                             "  mem m[4][8] = {1, 2, 3, 4, 5};\n  q = m[addr];\n}\n");

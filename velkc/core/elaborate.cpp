@@ -182,43 +182,44 @@ tree_node* in_own_width(tree_node* value, int64_t context) {
   return temp_net_for_expr(value);
 }
 
-void point_near_text_at(tree_node* value) {
-  if (!opts().velk_input) return;
-  // The rightmost symbol: the last leaf of a walk in operand order.
-  std::vector<tree_node*> work{value};
-  while (!work.empty()) {
-    tree_node* e = work.back();
-    work.pop_back();
-    if (is_symbol(e)) {
-      near_text = as_symbol_entry(e)->name;
-      return;
-    }
-    if (e && e->kind == NODE_OP && !is_shared_leaf(e))
-      for (int i = 0; i < as_op(e)->count; ++i) work.push_back(as_op(e)->operands[i]);
-  }
-}
-
 namespace {
 
-// The names the compiler makes begin with '_'; the user's never do.
-bool written_by_user(const char* name) { return name && name[0] && name[0] != '_'; }
-
-// The first name the user wrote in a tree, in text order; a bounded look:
-// a message needs a name, not the whole of a wide value.
-const char* first_user_name(tree_node* tree) {
-  constexpr int nodes_looked_at = 4096;
+// The first symbol that `accept` takes in a walk of a tree in text order,
+// from its left or from its right end; null when none is met within
+// `nodes_looked_at` nodes.
+symbol_entry* symbol_in_text(tree_node* tree, bool from_right, bool (*accept)(const symbol_entry*),
+                             int64_t nodes_looked_at = INT64_MAX) {
   std::vector<tree_node*> work{tree};
-  for (int seen = 0; !work.empty() && seen < nodes_looked_at; ++seen) {
+  for (int64_t seen = 0; !work.empty() && seen < nodes_looked_at; ++seen) {
     tree_node* e = work.back();
     work.pop_back();
-    if (is_symbol(e) && written_by_user(as_symbol_entry(e)->name)) return as_symbol_entry(e)->name;
-    if (e && e->kind == NODE_OP && !is_shared_leaf(e))
-      for (int i = as_op(e)->count - 1; i >= 0; --i) work.push_back(as_op(e)->operands[i]);
+    if (is_symbol(e) && accept(as_symbol_entry(e))) return as_symbol_entry(e);
+    if (!e || e->kind != NODE_OP || is_shared_leaf(e)) continue;
+    const op_node* op = as_op(e);
+    for (int i = 0; i < op->count; ++i) work.push_back(op->operands[from_right ? i : op->count - 1 - i]);
   }
   return nullptr;
 }
 
+// The names the compiler makes begin with '_'; the user's never do.
+bool written_by_user(const char* name) { return name && name[0] && name[0] != '_'; }
+bool is_users(const symbol_entry* s) { return written_by_user(s->name); }
+
+// The first name the user wrote in a tree; a bounded look: a message needs a
+// name, not the whole of a wide value.
+const char* first_user_name(tree_node* tree) {
+  constexpr int64_t nodes_looked_at = 4096;
+  symbol_entry* found = symbol_in_text(tree, false, is_users, nodes_looked_at);
+  return found ? found->name : nullptr;
+}
+
 }  // namespace
+
+void point_near_text_at(tree_node* value) {
+  if (!opts().velk_input) return;
+  if (symbol_entry* rightmost = symbol_in_text(value, true, [](const symbol_entry*) { return true; }))
+    near_text = rightmost->name;
+}
 
 std::string user_name_near(tree_node* expr) {
   if (const char* name = first_user_name(expr)) return name;

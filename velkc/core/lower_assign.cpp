@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/consteval.h"
-#include "core/limits.h"
 #include "core/diagnostics.h"
 #include "core/instances.h"
 #include "core/lower.h"
@@ -47,36 +46,6 @@ void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* g
     lower_stmt(make_node(OP_ASSIGN, {operand(destination, 0), operand(destination, 1), value}), guard);
   else
     lower_stmt(make_node(OP_ASSIGN, {destination, value}), guard);
-}
-
-namespace {
-
-// Whether a tree holds more than `limit` operator nodes, counted as its text
-// prints them (a shared operand once per use); stops at the limit.
-bool more_operators_than(tree_node* tree, int limit) {
-  std::vector<tree_node*> work{tree};
-  int count = 0;
-  while (!work.empty()) {
-    tree_node* n = work.back();
-    work.pop_back();
-    if (!n || n->kind != NODE_OP || is_shared_leaf(n)) continue;
-    if (++count > limit) return true;
-    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
-  }
-  return false;
-}
-
-}  // namespace
-
-tree_node* bounded_guard(tree_node* guard) {
-  if (!guard || guard->kind != NODE_OP || !more_operators_than(guard, max_guard_operators)) return guard;
-  int width = expr_width(guard);
-  symbol_entry* net = make_temp_net(width > 1 ? width : 1);
-  // Elaborated as a value: a comparison in it (a wide condition tested
-  // against 0) takes a net of its own where the output language reads
-  // comparisons as conditions only (VHDL), as in any other value.
-  lower_stmt(make_node(OP_ASSIGN, {net, guard}), const_one);
-  return net;
 }
 
 namespace {

@@ -19,6 +19,22 @@
 
 namespace {
 
+// The operator records of a tree as its text prints them and a copy of it
+// makes them again (a shared operand once per use), counted up to one past
+// `limit`.
+int64_t operator_records(const tree_node* tree, int64_t limit = INT64_MAX) {
+  int64_t count = 0;
+  std::vector<const tree_node*> work{tree};
+  while (!work.empty() && count <= limit) {
+    const tree_node* n = work.back();
+    work.pop_back();
+    if (!n || n->kind != NODE_OP || is_shared_leaf(n)) continue;
+    ++count;
+    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
+  }
+  return count;
+}
+
 tree_node* cell_next(tree_node* cell) { return is_op_kind(cell) && as_op(cell)->count > 0 ? operand(cell, 0) : nullptr; }
 tree_node* cell_element(tree_node* cell) { return is_op_kind(cell) && as_op(cell)->count > 1 ? operand(cell, 1) : nullptr; }
 tree_node* optional_operand(op_node* node, int i) { return node->count > i ? operand(node, i) : nullptr; }
@@ -159,19 +175,6 @@ int lower_alternatives(op_node* stmt, tree_node* guard, bool priority) {
   return error_flag ? 1 : 0;
 }
 
-// The operator records of a tree, which a copy of it makes again.
-int64_t operator_records(const tree_node* tree) {
-  int64_t count = 0;
-  std::vector<const tree_node*> work{tree};
-  while (!work.empty()) {
-    const tree_node* n = work.back();
-    work.pop_back();
-    if (!n || n->kind != NODE_OP || is_shared_leaf(n)) continue;
-    ++count;
-    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
-  }
-  return count;
-}
 
 // Compile-time loop over an integer variable: the body is lowered once per
 // round, each time from a fresh copy because lowering rewrites statements.
@@ -212,6 +215,18 @@ int lower_par(op_node* stmt, tree_node* guard) {
 }
 
 }  // namespace
+
+tree_node* bounded_guard(tree_node* guard) {
+  if (!guard || guard->kind != NODE_OP || operator_records(guard, max_guard_operators) <= max_guard_operators)
+    return guard;
+  int width = expr_width(guard);
+  symbol_entry* net = make_temp_net(width > 1 ? width : 1);
+  // Elaborated as a value: a comparison in it (a wide condition tested
+  // against 0) takes a net of its own where the output language reads
+  // comparisons as conditions only (VHDL), as in any other value.
+  lower_stmt(make_node(OP_ASSIGN, {net, guard}), const_one);
+  return net;
+}
 
 int lower_condition_block(op_node* stmt, tree_node* guard) {
   switch (stmt->opcode) {

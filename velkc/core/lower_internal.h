@@ -3,9 +3,8 @@
 // every group uses. Each group lives in its own source file.
 #pragma once
 
-#include <string>
-
 #include <cstdint>
+#include <string>
 
 #include "core/symbols.h"
 #include "core/tree.h"

@@ -485,10 +485,7 @@ int same_expr(tree_node* a, tree_node* b) {
         const op_node* p = as_op(x);
         const op_node* q = as_op(y);
         if (p->opcode != q->opcode || p->count != q->count) return 0;
-        // The last operand is compared first: a guard is built as
-        // (older guard & newest condition), and two guards mostly differ
-        // in their newest condition.
-        for (int i = 0; i < p->count; ++i) work.push(p->operands[i], q->operands[i]);
+        for (int i = p->count - 1; i >= 0; --i) work.push(p->operands[i], q->operands[i]);
         break;
       }
       default:

@@ -61,19 +61,16 @@ struct guard_text {
   std::string collision_net;  // empty: `collision` is printed in place
 };
 
-void print_any(writer_context& w, const guard_text& g) {
-  if (g.any_net.empty())
-    expr(w, g.any);
+// A value of the guard text: the net that carries it, or the value itself.
+void print_shared(writer_context& w, tree_node* value, const std::string& net) {
+  if (net.empty())
+    expr(w, value);
   else
-    emit_text(w, g.any_net);
+    emit_text(w, net);
 }
 
-void print_collision(writer_context& w, const guard_text& g) {
-  if (g.collision_net.empty())
-    expr(w, g.collision);
-  else
-    emit_text(w, g.collision_net);
-}
+void print_any(writer_context& w, const guard_text& g) { print_shared(w, g.any, g.any_net); }
+void print_collision(writer_context& w, const guard_text& g) { print_shared(w, g.collision, g.collision_net); }
 
 // The guard text of a signal whose collision condition is printed: the
 // chain nets are declared here when it has more than max_inline_collision_terms
