@@ -17,6 +17,7 @@ struct diagnostics_case {
   std::string source;
   int status;
   std::string messages;
+  std::vector<std::string> options = {};  // besides -dump
 };
 
 void PrintTo(const diagnostics_case& c, std::ostream* os) { *os << c.name; }
@@ -27,7 +28,9 @@ TEST_P(LoweringDiagnostics, StatusAndMessages) {
   const diagnostics_case& c = GetParam();
   std::string dir = make_temp_dir();
   write_file(dir + "/t.velk", c.source);
-  run_result r = run_program({VELKC_PATH, "-dump", "-f", "t.velk"}, "", dir);
+  std::vector<std::string> args{VELKC_PATH, "-dump", "-f", "t.velk"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  run_result r = run_program(args, "", dir);
   std::string messages = r.err.compare(0, banner.size(), banner) == 0 ? r.err.substr(banner.size()) : r.err;
   EXPECT_EQ(messages, c.messages);
   EXPECT_EQ(r.status, c.status);
@@ -82,6 +85,25 @@ const diagnostics_case conflicts[] = {
      "t.velk:9:AA087:register assertion conflict near (r)\n"},
     {"submodule_terminal_driven_twice", sub + body("  sub u;\n  u.x = a;\n  if (c) u.x = 0;\n  b = u.y;\n"), 1,
      "t.velk:15:AA088:wire assertion conflict near (_u_x)\n"},
+    // Older terms are found through what their guards share with the new
+    // one: the right operand of an AND, the part an -O1 merge adds to a
+    // term's guard, two nets with the same definition (each statement under
+    // a guard of more than eight operators gets a net of its own).
+    {"guard_and_its_and", body("  if (d) b = a;\n  if (c) { if (d) b = 0; }\n"), 1,
+     "t.velk:7:AA088:wire assertion conflict near (b)\n"},
+    {"guard_and_a_merged_term", body("  if (c) b = a;\n  if (d) b = a;\n  if (d) b = 0;\n"), 1,
+     "t.velk:8:AA088:wire assertion conflict near (b)\n", {"-O1"}},
+    {"statements_under_one_long_guard",
+     body("  if (c) if (d) if (c) if (d) if (c) b = a;\n  if (c) if (d) if (c) if (d) if (c) b = 0;\n"),
+     1, "t.velk:7:AA088:wire assertion conflict near (b)\n"},
+    // An if expression under a guard of its own condition: its inner else
+    // value can never be taken, and conflicts with nothing.
+    {"if_expression_under_its_own_condition", body("  b = if (c) (if (c) a else 8'h01) else 0;\n"), 0, unused_d},
+    {"if_expression_under_an_if_of_its_condition", body("  if (d) b = if (d) a else 0;\n"), 0, unused_c},
+    // A real conflict at the value of an if expression names the
+    // destination the user wrote, not the net the compiler made.
+    {"conflict_at_an_if_expression", body("  b = a;\n  b = if (c) a else 0;\n"), 1,
+     "t.velk:7:AA088:wire assertion conflict near (b)\n"},
 };
 
 const diagnostics_case widths[] = {

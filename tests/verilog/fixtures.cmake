@@ -88,6 +88,10 @@ verilog_fixture(operators operators operators BENCH operators_tb.v)
 # must not.
 verilog_fixture(simplify simplify simplify BENCH simplify_tb.v)
 verilog_fixture(foldwidth foldwidth foldwidth BENCH foldwidth_tb.v MIXED_WIDTHS)
+# Selects indexed by a loop variable beside other selects (a carry chain
+# among them), and if expressions under a guard of their own condition.
+verilog_fixture(foldindex foldindex foldindex BENCH foldindex_tb.v)
+verilog_fixture(foldindex_O0 foldindex foldindex BENCH foldindex_tb.v OPTIONS -O0)
 
 # Values whose Verilog size must be the compiler's own wherever they stand:
 # a logical not, a net term of value 1, a product; a value elaborated once.

@@ -130,6 +130,10 @@ vhdl_fixture(sizing_wide sizing_wide sizing_wide AUTO_TRACE 40)
 # Structure casts of values that are not names (the Verilog writer's
 # fixture), traced against the Verilog text.
 vhdl_fixture(castexpr castexpr castexpr SHARED AUTO_TRACE 40)
+# Selects indexed by a loop variable, if expressions under a guard of their
+# own condition (the Verilog writer's fixture), traced against the Verilog
+# text.
+vhdl_fixture(foldindex foldindex foldindex SHARED AUTO_TRACE 40)
 # A logical not in a wider destination (-vhdl and -ieee refuse the one-bit
 # value a design writes into eight bits: HC011).
 vhdl_fixture(sizing_lnot sizing_lnot sizing_lnot AUTO_TRACE 40 DIALECTS vasy)

@@ -32,13 +32,28 @@ tree_node* arg(const op_node* n, int i) { return i < n->count ? n->operands[i] :
 // third, null operand.
 bool is_unary(const op_node* n) { return n->count == 1; }
 
+// While an evaluation is quiet, a failure is only noted: nothing is
+// reported and the near text is left as it was.
+struct quiet_state {
+  int depth = 0;
+  bool failed = false;
+};
+quiet_state quiet;
+
+void report_failure(const char* message) {
+  if (quiet.depth > 0)
+    quiet.failed = true;
+  else
+    report_error(message);
+}
+
 int32_t int_failure(const char* message) {
-  report_error(message);
+  report_failure(message);
   return int_error;
 }
 
 double real_failure(const char* message) {
-  report_error(message);
+  report_failure(message);
   return real_error;
 }
 
@@ -163,7 +178,7 @@ void name_near(const char* text) {
 
 // Every computed real is checked; the value is returned all the same.
 double checked(double r) {
-  if (!std::isfinite(r)) report_error("AA104:Nan or infinit result");
+  if (!std::isfinite(r)) report_failure("AA104:Nan or infinit result");
   return r;
 }
 
@@ -312,4 +327,23 @@ double eval_real(tree_node* tree) {
     default:
       return real_failure("AF025:non int type eval");
   }
+}
+
+bool eval_int_quietly(tree_node* tree, int32_t& value) {
+  if (!is_const(tree)) return false;
+  if (tree->kind == NODE_INT) {  // the common case: nothing can fail
+    value = as_int(tree)->value;
+    return true;
+  }
+  const std::string near_before = near_text;
+  const int names_before = near_names_set;
+  const quiet_state outer = quiet;
+  ++quiet.depth;
+  quiet.failed = false;
+  value = eval_int(tree);
+  const bool ok = !quiet.failed;
+  quiet = outer;
+  near_text = near_before;
+  near_names_set = names_before;
+  return ok;
 }

@@ -221,6 +221,46 @@ void point_near_text_at(tree_node* value) {
     near_text = rightmost->name;
 }
 
+namespace {
+
+// The names temp_symbol makes: "_net_N" and "_reg_N".
+bool is_temporary_name(const std::string& name) {
+  for (const char* prefix : {"_net_", "_reg_"}) {
+    const std::size_t n = std::strlen(prefix);
+    if (name.size() > n && name.compare(0, n, prefix) == 0 &&
+        name.find_first_not_of("0123456789", n) == std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void point_near_text_at_assigned(tree_node* value) {
+  point_near_text_at(value);
+  if (!opts().velk_input || !is_temporary_name(near_text)) return;
+  const std::vector<tree_node*>& statements = statements_being_lowered();
+  for (auto s = statements.rbegin(); s != statements.rend(); ++s) {
+    if (!is_op_kind(*s) || as_op(*s)->count < 2) continue;
+    switch (as_op(*s)->opcode) {
+      case OP_ASSIGN:
+      case SETREG:
+      case SETREGFLOAT:
+      case SETFLOAT:
+      case SETMEM:
+        if (const char* name = first_user_name(as_op(*s)->operands[0])) {
+          near_text = name;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  std::string name = user_name_near(value);
+  if (!name.empty()) near_text = name;
+}
+
 std::string user_name_near(tree_node* expr) {
   if (const char* name = first_user_name(expr)) return name;
   if (written_by_user(near_text.c_str())) return near_text;

@@ -233,6 +233,7 @@ void dispatch(op_node* stmt, tree_node* guard) {
 }  // namespace
 
 tree_node* statement_at_hand() { return statements_at_hand().empty() ? nullptr : statements_at_hand().back(); }
+const std::vector<tree_node*>& statements_being_lowered() { return statements_at_hand(); }
 
 // A statement list is a chain of ',' or ';' cells, each lowering its element
 // (operand 1) and then the rest of the chain (operand 0). The rest is taken

@@ -10,6 +10,7 @@
 #include "core/consteval.h"
 #include "core/diagnostics.h"
 #include "core/instances.h"
+#include "core/limits.h"
 #include "core/lower.h"
 #include "core/lower_internal.h"
 #include "core/options.h"
@@ -17,7 +18,44 @@
 #include "core/tokens.h"
 #include "core/widths.h"
 
-int guards_overlap(tree_node* a, tree_node* b) {
+namespace {
+
+bool is_and_node(const tree_node* n) { return is_opcode(n, ANDOP) || is_opcode(n, LANDOP); }
+
+// Whether a guard is an AND of a condition and its negation, which can
+// never hold: an if expression under a guard of its own condition gives
+// its else value such a guard. A bitwise ~ only where the negated operand
+// is one bit (of a wider one, x && ~x may hold); the conjuncts are looked
+// at up to a bound, as guards past a few operators are nets.
+bool guard_never_holds(tree_node* guard) {
+  constexpr std::size_t conjuncts_looked_at = 4 * max_guard_operators;
+  std::vector<tree_node*> conjuncts;
+  std::vector<tree_node*> work{guard};
+  while (!work.empty() && conjuncts.size() < conjuncts_looked_at) {
+    tree_node* n = work.back();
+    work.pop_back();
+    if (!n) continue;
+    if (is_and_node(n) && as_op(n)->count >= 2) {
+      work.push_back(operand(n, 0));
+      work.push_back(operand(n, 1));
+    } else {
+      conjuncts.push_back(n);
+    }
+  }
+  for (tree_node* c : conjuncts) {
+    if (!is_opcode(c, NOTOP) || as_op(c)->count < 1) continue;
+    tree_node* negated = operand(c, 0);
+    if (!is_logical_not(c) && expr_width(negated) != 1) continue;
+    for (tree_node* d : conjuncts)
+      if (d != c && same_expr(d, negated)) return true;
+  }
+  return false;
+}
+
+// Whether two guards evidently overlap: the same guard, the constant one,
+// a guard and an operand of the other's AND, a part of an OR, or two nets
+// with the same definitions.
+int evidently_overlap(tree_node* a, tree_node* b) {
   if (!a || !b) return 0;
   if (same_expr(a, b) || same_expr(a, const_one) || same_expr(b, const_one)) return 1;
   if (a->kind == NODE_LOCAL_SYMBOL && b->kind == NODE_LOCAL_SYMBOL) {
@@ -30,14 +68,21 @@ int guards_overlap(tree_node* a, tree_node* b) {
     }
   }
   auto is_or = [](tree_node* n) { return is_opcode(n, OROP) || is_opcode(n, LOROP); };
-  auto is_and = [](tree_node* n) { return is_opcode(n, ANDOP) || is_opcode(n, LANDOP); };
+  auto is_and = [](tree_node* n) { return is_and_node(n); };
   auto first = [](tree_node* n) { return as_op(n)->count > 0 ? operand(n, 0) : nullptr; };
   auto second = [](tree_node* n) { return as_op(n)->count > 1 ? operand(n, 1) : nullptr; };
-  if (is_or(b)) return guards_overlap(a, first(b)) || guards_overlap(a, second(b)) ? 1 : 0;
+  if (is_or(b)) return evidently_overlap(a, first(b)) || evidently_overlap(a, second(b)) ? 1 : 0;
   if (is_and(b)) return same_expr(a, first(b)) || same_expr(a, second(b)) ? 1 : 0;
-  if (is_or(a)) return guards_overlap(b, first(a)) || guards_overlap(b, second(a)) ? 1 : 0;
+  if (is_or(a)) return evidently_overlap(b, first(a)) || evidently_overlap(b, second(a)) ? 1 : 0;
   if (is_and(a)) return same_expr(b, first(a)) || same_expr(b, second(a)) ? 1 : 0;
   return 0;
+}
+
+}  // namespace
+
+// A guard that can never hold conflicts with nothing.
+int guards_overlap(tree_node* a, tree_node* b) {
+  return evidently_overlap(a, b) && !guard_never_holds(a) && !guard_never_holds(b) ? 1 : 0;
 }
 
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard) {
@@ -234,7 +279,7 @@ int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = f
     }
   }
 
-  point_near_text_at(value);  // the messages below name the value
+  point_near_text_at_assigned(value);  // the messages below name the value
   if (symbol_entry* v = local_symbol(value); v && v->width < 0) v->width = target->width;
   if (expr_width(value) != target->width) report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/symbols.h"
 #include "core/tree.h"
@@ -74,6 +75,10 @@ tree_node* selectable(tree_node* value);
 // Points near_text where elaborating the value would leave it (at its
 // rightmost symbol), for the messages about a value elaborated already.
 void point_near_text_at(tree_node* value);
+// The same for a message about an assignment; where that symbol is a net the
+// compiler made, near the destination the user wrote in the statement that
+// asked for it, so that no message names a net the user never wrote.
+void point_near_text_at_assigned(tree_node* value);
 // The name a message about an expression is reported near: the first name
 // the user wrote in it, else the near text at hand when that is one, else
 // the first one of the statement being lowered; empty when there is none
@@ -81,6 +86,8 @@ void point_near_text_at(tree_node* value);
 std::string user_name_near(tree_node* expr);
 // The statement being lowered (the innermost), or null.
 tree_node* statement_at_hand();
+// Every statement being lowered, innermost last.
+const std::vector<tree_node*>& statements_being_lowered();
 // The width Verilog gives a value standing by itself (an operand of a
 // concatenation, comparison or reduction, an index, a shift amount): a
 // product is as wide as its wider factor there, where the compiler counts

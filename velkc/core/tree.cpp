@@ -405,9 +405,9 @@ tree_node* copy_tree(tree_node* tree) {
   return root;
 }
 
-// Pairs are compared in the order of a left-to-right depth-first walk, so the
-// evaluation of integer constants (which may report) happens in source order.
-// Every record met is checked as it is reached.
+// Pairs are compared in the order of a left-to-right depth-first walk; the
+// comparison reports nothing (constants are evaluated quietly). Every record
+// met is checked as it is reached.
 namespace {
 
 // The pairs same_expr has still to compare. Most comparisons end within a
@@ -463,7 +463,11 @@ int same_expr(tree_node* a, tree_node* b) {
     if (x == y) continue;
     if (!x || !y) return 0;
     if (is_const(x) && is_const(y)) {
-      if (eval_int(x) != eval_int(y)) return 0;
+      // A constant that cannot be evaluated yet (a loop variable before
+      // its loop) is not known to be the same as anything but itself.
+      int32_t vx = 0;
+      int32_t vy = 0;
+      if (!eval_int_quietly(x, vx) || !eval_int_quietly(y, vy) || vx != vy) return 0;
       continue;
     }
     if (x->kind != y->kind) return 0;
