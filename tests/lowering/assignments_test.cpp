@@ -2,6 +2,8 @@
 // compile-time forms, concatenated destinations and memory writes.
 #include "lowering_fixture.h"
 
+#include "core/overlap_index.h"
+
 namespace {
 
 using assignments = lowering_test;
@@ -49,6 +51,7 @@ TEST_F(assignments, guards_overlap_is_a_syntactic_test) {
   symbol_entry* n2 = local("n2", SYM_FUNC_SELF, 1);
   symbol_entry* r1 = local("r1", SYM_REG, 1);
   symbol_entry* r2 = local("r2", SYM_REG, 1);
+  symbol_entry* x2 = local("x2", SYM_INPUT, 2);
   tree_node* same_definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {c, const_one})});
   n1->definition = n2->definition = r1->definition = r2->definition = same_definition;
   struct overlap_case {
@@ -69,8 +72,50 @@ TEST_F(assignments, guards_overlap_is_a_syntactic_test) {
       {"an and-ed guard without it", c, op(ANDOP, {d, e}), 0},
       {"or on the left", op(OROP, {d, c}), c, 1},
       {"then and else of one condition", op(ANDOP, {e, c}), op(ANDOP, {e, op(NOTOP, {c})}), 0},
+      // A guard that can never hold overlaps nothing: the else value of an
+      // if expression under a guard of its own condition.
+      {"a condition and its negation", c, op(ANDOP, {c, op(NOTOP, {c})}), 0},
+      {"a condition and its negation further in", op(ANDOP, {op(ANDOP, {c, e}), op(NOTOP, {c})}), e, 0},
+      {"a condition and another's negation", c, op(ANDOP, {c, op(NOTOP, {d})}), 1},
+      {"x && ~x of two bits may hold", x2, op(LANDOP, {x2, op(NOTOP, {x2})}), 1},
   };
   for (const overlap_case& k : cases) EXPECT_EQ(guards_overlap(k.a, k.b), k.expected) << k.what;
+}
+
+// A table's guards share operands and differ in a constant: a new guard is
+// compared only with the older terms that can overlap it, not with every
+// term that shares an operand or a constant of another value.
+TEST_F(assignments, a_guard_is_compared_with_the_terms_it_may_overlap) {
+  constexpr int rounds = 2000;
+  symbol_entry* y = local("y", SYM_WIRE, 16);
+  y->flags |= FLAG_DECLARED;
+  symbol_entry* z = local("z", SYM_WIRE, 16);
+  z->flags |= FLAG_DECLARED;
+  symbol_entry* s = local("s", SYM_INPUT, 16);
+  symbol_entry* e = local("e", SYM_INPUT, 1);
+  auto entry = [&](int k) { return op(ANDOP, {op(EQ, {s, num(k)}), e}); };
+  // y = k under (s == k) & e, as written; z = k under a net of the
+  // condition, as an if statement makes it.
+  for (int k = 0; k < rounds; ++k) {
+    lower(assign(y, num(k)), entry(k));
+    lower(op(IF, {entry(k), assign(z, num(k))}));
+  }
+  ASSERT_EQ(messages(), "");
+  ASSERT_EQ(terms(y).size(), static_cast<std::size_t>(rounds));
+  ASSERT_EQ(terms(z).size(), static_cast<std::size_t>(rounds));
+  // Guards as the lowering keeps them (constants sized, conditions in
+  // nets): one more entry's, taken from a signal of its own.
+  symbol_entry* other = local("other", SYM_WIRE, 16);
+  lower(assign(other, num(0)), entry(rounds));
+  lower(op(IF, {entry(rounds), assign(other, num(1))}));
+  ASSERT_EQ(terms(other).size(), 2u);
+  EXPECT_EQ(overlap_candidates(y, terms(other)[1].guard).size(), 0u);
+  EXPECT_EQ(overlap_candidates(z, terms(other)[0].guard).size(), 0u);
+  // An older entry's own guard finds just that entry, and its condition
+  // made again finds the net of the first.
+  EXPECT_EQ(overlap_candidates(y, terms(y)[rounds / 2].guard).size(), 1u);
+  lower(op(IF, {entry(rounds / 2), assign(z, num(rounds))}));
+  EXPECT_EQ(messages(), "top.velk:1:AA088:wire assertion conflict near (z)\n");
 }
 
 TEST_F(assignments, register_conflicts_and_the_debug_warning) {

@@ -9,6 +9,11 @@
 // filed under the structural keys of those parts, so that a new guard is
 // compared only with the terms that share one of its keys: the same terms,
 // in the same order, give the same answer as the comparison with all.
+// Constants are keyed by value, and a tree by its first nodes in text order,
+// so that the guards of a table (s == 0, s == 1 ...) or the definitions of
+// its condition nets share no key; the nets the compiler makes are found by
+// the key of their definitions, the user's nets (whose definitions may still
+// grow) are looked at one by one.
 #pragma once
 
 #include <vector>
