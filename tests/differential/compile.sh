@@ -2,7 +2,9 @@
 # One velkc run of the differential test, and its verdict:
 #   ok                 velkc wrote the text
 #   accepted:CODES     velkc refused the design by a rule of the language:
-#                      AA087/AA088 (drivers whose guards evidently overlap),
+#                      AA087 (register drivers whose guards evidently
+#                      overlap: the generator gives wires and outputs one
+#                      driver on every path, so AA088 is never accepted),
 #                      under -vasy AA004 (*) and HC002 (a shift by a
 #                      variable), in VHDL HC011 on a destination the design
 #                      itself gives a value of another width
@@ -56,7 +58,7 @@ else
   accepted=1
   for code in $codes; do
     case "$lang:$code" in
-      *:AA087|*:AA088|vasy:AA004|vasy:HC002) ;;
+      *:AA087|vasy:AA004|vasy:HC002) ;;
       vhdl:HC011|ieee:HC011|vasy:HC011)
         # The destination is named in "HC011:Bit length unmatch for (NAME<W>) <-V".
         for net in $(sed -n 's/.*HC011:Bit length unmatch for (\([^<]*\)<.*/\1/p' "$out.err"); do

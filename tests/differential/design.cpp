@@ -156,6 +156,14 @@ StmtP make_goto(const std::string& state) {
   return s;
 }
 
+StmtP make_loop(const std::string& target, Loop loop) {
+  auto s = std::make_shared<Stmt>();
+  s->kind = StmtKind::Loop;
+  s->target = target;
+  s->loop = std::move(loop);
+  return s;
+}
+
 namespace {
 
 // What may stand as an operand without parentheses: names, constants,
@@ -231,6 +239,51 @@ std::string range_of(int width, int lsb) {
 
 void print_stmts(std::ostringstream& out, const std::vector<StmtP>& body, int indent);
 
+// The bit of a source at the loop index plus `offset`, counted from its
+// lowest bit.
+std::string loop_bit(const std::string& source, int lsb, int offset) {
+  int shift = lsb + offset;
+  std::string index = loop_index;
+  if (shift > 0) index += " + " + std::to_string(shift);
+  if (shift < 0) index += " - " + std::to_string(-shift);
+  return source + "[" + index + "]";
+}
+
+void print_loop(std::ostringstream& out, const Stmt& s, const std::string& pad) {
+  const Loop& l = s.loop;
+  const std::string i = loop_index;
+  const std::string v = l.variable;
+  auto header = [&](int from, int to) {
+    out << pad << "generate (" << i << " = " << from << "; " << i << " < " << to << "; " << i << "++) ";
+  };
+  switch (l.shape) {
+    case LoopShape::BesideSelect:
+      header(0, l.width);
+      out << v << "[" << i << "] = " << loop_bit(l.a, l.a_lsb, 0) << " " << l.op << " " << l.b << "[" << l.b_index
+          << "];\n";
+      break;
+    case LoopShape::Neighbours:
+      header(1, l.width + 1);
+      out << v << "[" << i << " - 1] = " << loop_bit(l.a, l.a_lsb, 0) << " " << l.op << " " << loop_bit(l.a, l.a_lsb, -1)
+          << ";\n";
+      break;
+    case LoopShape::Carry: {
+      std::string a = loop_bit(l.a, l.a_lsb, 0), b = loop_bit(l.b, l.b_lsb, 0);
+      out << pad << v << "[0] = 1'b0;\n";
+      header(0, l.width - 1);
+      out << v << "[" << i << " + 1] = (" << a << " & " << b << ") | ((" << a << " | " << b << ") & " << v << "[" << i
+          << "]);\n";
+      break;
+    }
+    case LoopShape::Logical:
+      header(0, l.width);
+      out << "if (" << loop_bit(l.a, l.a_lsb, 0) << " && " << loop_bit(l.b, l.b_lsb, 0) << ") " << v << "[" << i
+          << "] = 1'b1; else " << v << "[" << i << "] = 1'b0;\n";
+      break;
+  }
+  out << pad << s.target << " = " << v << ";\n";
+}
+
 void print_block(std::ostringstream& out, const std::vector<StmtP>& body, int indent) {
   out << "{\n";
   print_stmts(out, body, indent + 1);
@@ -269,6 +322,9 @@ void print_stmts(std::ostringstream& out, const std::vector<StmtP>& body, int in
       case StmtKind::Goto:
         out << pad << "goto " << s->target << ";\n";
         break;
+      case StmtKind::Loop:
+        print_loop(out, *s, pad);
+        break;
       case StmtKind::If:
         out << pad << "if (" << print_expr(*s->arms[0].cond) << ") ";
         print_block(out, s->arms[0].body, indent);
@@ -304,6 +360,13 @@ void print_module(std::ostringstream& out, const Module& m) {
   out << "module " << m.name << " {\n";
   for (const Reg& r : m.regs) out << "  reg " << r.name << range_of(r.width, 0) << " = " << r.reset << ";\n";
   print_terminals(out, "wire", m.wires);
+  std::vector<Port> variables;
+  for (const StmtP& s : m.body)
+    if (s->kind == StmtKind::Loop) variables.push_back({s->loop.variable, s->loop.width, 0});
+  if (!variables.empty()) {
+    out << "  integer " << loop_index << ";\n";
+    print_terminals(out, "variable", variables);
+  }
   for (const Mem& mem : m.mems) {
     out << "  mem " << mem.name << "[" << mem.depth << "]" << range_of(mem.width, 0);
     if (!mem.init.empty()) {

@@ -59,7 +59,26 @@ int velk_width(const Expr& e);
 struct Stmt;
 using StmtP = std::shared_ptr<Stmt>;
 
-enum class StmtKind { Assign, SetReg, MemWrite, If, Alt, Any, Goto };
+enum class StmtKind { Assign, SetReg, MemWrite, If, Alt, Any, Goto, Loop };
+
+// A generate loop that gives a variable its value a bit a round, reading
+// sources at the loop index, and then the destination the variable's value.
+enum class LoopShape {
+  BesideSelect,  // v[i] = a[i] OP b[K]: a select at the loop index beside another
+  Neighbours,    // v[i - 1] = a[i] OP a[i - 1], for i from 1
+  Carry,         // v[0] = 0; v[i + 1] = (a[i] & b[i]) | ((a[i] | b[i]) & v[i])
+  Logical,       // if (a[i] && b[i]) v[i] = 1'b1; else v[i] = 1'b0
+};
+
+struct Loop {
+  LoopShape shape = LoopShape::BesideSelect;
+  int width = 0;         // of the variable and the destination
+  std::string variable;  // declared `variable NAME[width]`
+  std::string a, b;      // the sources read; b unused by Neighbours
+  int a_lsb = 0, b_lsb = 0;
+  int b_index = 0;       // BesideSelect: the constant index into b, as written
+  std::string op;        // BesideSelect, Neighbours: & | ^
+};
 
 struct Arm {
   ExprP cond;
@@ -73,11 +92,13 @@ struct Stmt {
   std::vector<Arm> arms;          // If: one arm; Alt, Any: one per item
   std::vector<StmtP> otherwise;   // If: else; Alt, Any: else:
   bool has_else = false;
+  Loop loop;                      // Loop; `target` is the destination
 };
 
 StmtP make_assign(StmtKind kind, const std::string& target, ExprP value);
 StmtP make_mem_write(const std::string& memory, ExprP address, ExprP value);
 StmtP make_goto(const std::string& state);
+StmtP make_loop(const std::string& target, Loop loop);
 
 struct Port {
   std::string name;
@@ -124,6 +145,9 @@ struct Design {
 // velkc's messages name them (a register, output, wire or memory; _u0_a for
 // the submodule terminal u0.a): VHDL refuses those with HC011, by rule.
 std::vector<std::string> mismatched_targets(const Design& d);
+
+// The integer variable every generate loop of a design counts with.
+inline constexpr const char* loop_index = "gi";
 
 // The design as Velk source, with its header comments (origin, sc_biglen,
 // mismatched destinations) that the runner reads.

@@ -31,6 +31,8 @@ const std::vector<Knob>& all_knobs() {
       {"nvalue", "unsized bit strings sized by a width in front (8 'hff)"},
       {"xz", "constants holding x or z digits"},
       {"ifvalue", "conditional values if (c) a else b"},
+      {"ifself", "conditional values under a guard of their own condition (if (c) (if (c) a else b) else d)"},
+      {"genloop", "generate loops over the bits of a destination (selects at the loop index, a carry chain)"},
       {"if", "if statements"},
       {"alt", "alt blocks"},
       {"any", "any blocks"},
@@ -245,6 +247,22 @@ class Generator {
     if (k_.has("fsm") && rng_.chance(35)) {
       take_some(comb, fsm_comb, rng_.range(1, 2));
       take_some(held, fsm_held, rng_.range(0, 2));
+    }
+    // A destination or two given their values by generate loops.
+    if (k_.has("genloop") && rng_.chance(40)) {
+      std::vector<Target> looped;
+      for (const Target& t : comb)
+        if (t.width >= 2 && t.name.find('.') == std::string::npos) looped.push_back(t);
+      shuffle(looped);
+      int loops = 0;
+      for (const Target& t : looped) {
+        if (loops == 2) break;
+        if (StmtP loop = loop_for(t, loops)) {
+          m.body.push_back(loop);
+          ++loops;
+          std::erase_if(comb, [&t](const Target& c) { return c.name == t.name; });
+        }
+      }
     }
     for (const auto& group : groups(comb, 2)) add(m.body, complete_block(group, 0));
     for (const auto& group : groups(held, 3)) add(m.body, partial_block(group, 0));
@@ -626,7 +644,16 @@ class Generator {
       ways.push_back({2, [&] {
         ExprP c = condition(d);
         ExprP a = expr(d, width);
-        return make_if_value(c, a, int_or_expr(d, width, 20));
+        ExprP b = int_or_expr(d, width, 20);
+        // Under a guard of its own condition one of the inner values is
+        // never taken.
+        if (k_.has("ifself") && rng_.chance(25)) {
+          if (rng_.chance(50))
+            a = make_if_value(c, a, expr(d, width));
+          else
+            b = make_if_value(c, expr(d, width), b);
+        }
+        return make_if_value(c, a, b);
       }});
     }
     if (width == 1) {
@@ -732,6 +759,54 @@ class Generator {
     return c;
   }
 
+  // `if (c) t = if (c) a else b;`: the inner else value is never taken.
+  StmtP own_condition_value(const Target& t, ExprP c) {
+    int saved = max_level_;
+    max_level_ = t.level;
+    ExprP a = expr(depth(), t.width);
+    ExprP b = expr(depth(), t.width);
+    max_level_ = saved;
+    return make_assign(StmtKind::Assign, t.name, make_if_value(c, a, b));
+  }
+
+  // Sources a generate loop may index: not a submodule terminal (the
+  // scanner takes no [ inside u0.y[...]).
+  std::vector<const Source*> indexable(int level, int least_width) {
+    int saved = max_level_;
+    max_level_ = level;
+    std::vector<const Source*> out;
+    for (const Source* s : usable())
+      if (s->width >= least_width && s->name.find('.') == std::string::npos) out.push_back(s);
+    max_level_ = saved;
+    return out;
+  }
+
+  // A generate loop that gives the destination its value a bit a round:
+  // null where no source is wide enough for any shape.
+  StmtP loop_for(const Target& t, int number) {
+    int w = t.width;
+    std::vector<LoopShape> shapes;
+    if (!indexable(t.level, w).empty() && !indexable(t.level, 2).empty()) shapes.push_back(LoopShape::BesideSelect);
+    if (!indexable(t.level, w + 1).empty()) shapes.push_back(LoopShape::Neighbours);
+    if (!indexable(t.level, w - 1).empty()) shapes.push_back(LoopShape::Carry);
+    if (!indexable(t.level, w).empty()) shapes.push_back(LoopShape::Logical);
+    if (shapes.empty()) return nullptr;
+    Loop l;
+    l.shape = rng_.pick(shapes);
+    l.width = w;
+    l.variable = "gv" + std::to_string(number);
+    l.op = rng_.pick(std::vector<std::string>{"&", "|", "^"});
+    int a_width = l.shape == LoopShape::Neighbours ? w + 1 : l.shape == LoopShape::Carry ? w - 1 : w;
+    const Source& a = *rng_.pick(indexable(t.level, a_width));
+    l.a = a.name;
+    l.a_lsb = a.lsb;
+    const Source& b = *rng_.pick(indexable(t.level, l.shape == LoopShape::BesideSelect ? 2 : a_width));
+    l.b = b.name;
+    l.b_lsb = b.lsb;
+    l.b_index = b.lsb + rng_.range(0, b.width - 1);
+    return make_loop(t.name, l);
+  }
+
   // Statements that give every target a value on every path.
   std::vector<StmtP> complete_block(const std::vector<Target>& targets, int nesting) {
     std::vector<int> kinds = {0};
@@ -744,7 +819,12 @@ class Generator {
     } else if (kind == 1) {
       auto s = std::make_shared<Stmt>();
       s->kind = StmtKind::If;
-      s->arms.push_back({guard(targets), complete_block(targets, nesting + 1)});
+      ExprP c = guard(targets);
+      if (k_.has("ifself") && k_.has("ifvalue") && targets.size() == 1 && targets[0].kind == StmtKind::Assign &&
+          rng_.chance(20))
+        s->arms.push_back({c, {own_condition_value(targets[0], c)}});
+      else
+        s->arms.push_back({c, complete_block(targets, nesting + 1)});
       s->has_else = true;
       s->otherwise = complete_block(targets, nesting + 1);
       out.push_back(s);

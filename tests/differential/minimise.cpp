@@ -96,19 +96,28 @@ void read_names(const Expr& e, std::set<std::string>& out) {
 }
 
 // Names read anywhere, and destinations written anywhere.
+bool is_driver(const Stmt& s) {
+  return s.kind == StmtKind::Assign || s.kind == StmtKind::SetReg || s.kind == StmtKind::MemWrite ||
+         s.kind == StmtKind::Loop;
+}
+
 void uses(Design& d, std::set<std::string>& read, std::set<std::string>& written) {
   for (ExprP* slot : all_slots(d)) read_names(**slot, read);
   for (std::vector<StmtP>* list : all_lists(d))
-    for (const StmtP& s : *list)
-      if (s->kind == StmtKind::Assign || s->kind == StmtKind::SetReg || s->kind == StmtKind::MemWrite)
-        written.insert(s->target);
+    for (const StmtP& s : *list) {
+      if (is_driver(*s)) written.insert(s->target);
+      if (s->kind == StmtKind::Loop) {
+        read.insert(s->loop.a);
+        if (s->loop.shape != LoopShape::Neighbours) read.insert(s->loop.b);
+      }
+    }
 }
 
 void drop_targets(Design& d, const std::function<bool(const std::string&)>& doomed) {
   for (std::vector<StmtP>* list : all_lists(d)) {
     std::vector<StmtP> kept;
     for (const StmtP& s : *list)
-      if (!((s->kind == StmtKind::Assign || s->kind == StmtKind::SetReg || s->kind == StmtKind::MemWrite) && doomed(s->target)))
+      if (!(is_driver(*s) && doomed(s->target)))
         kept.push_back(s);
     *list = kept;
   }
@@ -154,7 +163,7 @@ void prune(Design& d) {
 std::set<std::string> assigned_on_every_path(const std::vector<StmtP>& body) {
   std::set<std::string> out;
   for (const StmtP& s : body) {
-    if (s->kind == StmtKind::Assign) {
+    if (s->kind == StmtKind::Assign || s->kind == StmtKind::Loop) {
       out.insert(s->target);
     } else if ((s->kind == StmtKind::If || s->kind == StmtKind::Alt || s->kind == StmtKind::Any) && s->has_else) {
       std::set<std::string> common = assigned_on_every_path(s->otherwise);
