@@ -61,6 +61,13 @@ write_case() {
     25-lv-ors-10000-deep-systemc)  # logic vectors through -sc_output_lv: each chain walked once
       module "input a[8]; $(for i in $(seq 25); do printf 'output s%d[8]; ' "$i"; done)" \
         "$(for i in $(seq 25); do printf "  s%d = 8'bz" "$i"; repeat_text ' | a' 9990; printf ';\n'; done)" > "$f" ;;
+    register-init-past-the-limit)  # refused by its width before its value is made
+      module 'input a; output y;' '  reg ph[4294967295] = 0;\n  ph := ph + 1;\n  y = a;\n' > "$f" ;;
+    memory-image-16m | memory-image-16m-vhdl | memory-image-16m-systemc)  # three listed words of 16777216
+      module 'input a[24]; output y[8];' '  mem r[16777216][8] = {1, 2, 3};\n  y = r[a];\n' > "$f" ;;
+    16-memory-images-16m)
+      module 'input a[24]; output y[8];' \
+        "$(for i in $(seq 16); do printf '  mem r%d[16777216][8] = {1, 2, 3};\n' "$i"; done)  y = r1[a]$(for i in $(seq 2 16); do printf ' ^ r%d[a]' "$i"; done);\n" > "$f" ;;
     wide-constants-1mb)
       module 'input a; output y;' \
         "$(for i in $(seq 26000); do printf '  wire w%d[16777216];\n' "$i"; done)$(for i in $(seq 26000); do printf '  w%d = 0;\n' "$i"; done)  y = a;\n" > "$f" ;;
@@ -70,7 +77,8 @@ write_case() {
 cases=(division-30-deep 80000-ifs ascending-20000 ascending-1000000 decimal-30000-digits decimal-100000-digits
        instance-array-1048576 generate-never-ends generate-1000-cubed nested-replications sign-extension-to-the-limit
        sign-extension-vhdl wide-reduction-vhdl wide-difference-vhdl 25-sums-10000-deep 25-lv-ors-10000-deep-systemc
-       wide-constants-1mb)
+       wide-constants-1mb register-init-past-the-limit memory-image-16m memory-image-16m-vhdl memory-image-16m-systemc
+       16-memory-images-16m)
 
 # options_of NAME: the output options of a row (none: Verilog).
 options_of() {

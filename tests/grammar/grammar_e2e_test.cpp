@@ -239,12 +239,11 @@ const e2e_case cases[] = {
      with_instance("pt reg p[3] = {1, 2};",
                    "p[0] := {p[1].y, a}; p[1] := {p[2].y, a}; p[2] := {p[0].y, a}; q = p[0].x ^ p[1].x ^ p[2].x;"),
      {}, 0, ""},
-    // The structure itself is refused when it is lowered; the initialiser,
-    // which needs the member's width, is refused as well.
+    // The structure itself is refused when it is lowered, at the member and
+    // near its name; the initialiser, which needs the member's width, is not
+    // made, and not refused again.
     {"StructureRangeMemberBelowOneBit", with_instance("rg reg p = {1, 2};", "q = a;", structures_with_empty_member), {},
-     1,
-     "t.velk:8:AA062:Integer must be greater than 0 near ()\n"
-     "t.velk:15:AA062:Integer must be greater than 0 near (;)\n"},
+     1, "t.velk:7:AA062:Integer must be greater than 0 near (lo)\n"},
     {"StructureRangeMemberWithConstant", with_instance("rg reg p = 3;", "p := {p.lo, a}; q = p.hi;"), {}, 0, ""},
     {"StructureRangeMemberInitialiser", with_instance("rg reg p = {1, 2};", "p := {p.lo, a}; q = p.hi;"), {}, 0, ""},
 

@@ -126,6 +126,19 @@ TEST(Cost, RomImageOfAnyLength) {
       << longer.run.err;
 }
 
+// A memory image's text grows with its list, not with its memory: the words
+// past the list are one loop in Verilog, as they are one OTHERS choice in
+// VHDL and the zero every SystemC word starts from.
+TEST(Cost, MemoryImageTextGrowsWithItsList) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-vhdl"}, {"-systemc"}}) {
+    compiled out = compile("declare img { input addr[24]; output q[8]; }\nmodule img {\n"
+                  "  mem r[16777216][8] = {1, 2, 3};\n  q = r[addr];\n}\n",
+                  options);
+    ASSERT_EQ(out.run.status, 0) << out.run.err.substr(0, 2000);
+    EXPECT_LT(out.text.size(), 4096u) << (options.empty() ? "Verilog" : options[0]);
+  }
+}
+
 // A module whose text asks for sign extensions to the widest value: each is
 // a line of text and a step for every 64 bits.
 std::string extending_module(const std::string& name, int extensions, const std::string& more_terminals = "",

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -492,6 +493,31 @@ TEST_P(SizeLimits, RefusedAtItsLineBeforeAnythingIsBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SizeLimits, testing::ValuesIn(size_cases),
                          [](const testing::TestParamInfo<size_case>& info) { return info.param.name; });
+
+// A register or memory word past the width limit is refused by its width
+// before its initial value is extended to it: that message alone, where the
+// value made first cost gigabytes and the work bound's message.
+TEST(SizeLimits, NoInitialValueIsMadeForAWidthPastTheLimit) {
+  const std::string ports = "declare t { input a; output y; }\nmodule t {\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {ports + "  reg ph[4294967295] = 0;\n  ph := ph + 1;\n  y = a;\n}\n", "in.velk:3:AA141:Width too large (at most 16777216 bits) near (ph)\n"},
+      {ports + "  mem m[4][4294967295] = {1, 2};\n  y = a;\n}\n", "in.velk:3:AA141:Width too large (at most 16777216 bits) near (m)\n"},
+      // A structure refused at its member: its register's value is not made.
+      {"struct s {\n  a[4294967295];\n  b[4];\n};\n" + ports + "  s reg x = {0, 1};\n  y = a;\n}\n",
+       "in.velk:2:AA141:Width too large (at most 16777216 bits) near (a)\n"},
+      {"struct s {\n  a[16777216];\n  b[4];\n};\n" + ports + "  s reg x = {0, 1};\n  y = a;\n}\n",
+       "in.velk:4:AA141:Width too large (at most 16777216 bits) near (s)\n"},
+  };
+  for (const auto& [source, message] : cases) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/in.velk", source);
+    run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", "out.v"}, "", dir);
+    EXPECT_EQ(r.status, 1);
+    std::size_t messages = r.err.find("\f\n");
+    ASSERT_NE(messages, std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.substr(messages + 2), message) << source;
+  }
+}
 
 // A sign extension to the widest value is one replication in the text, not
 // a part per bit (which made a hundred megabytes of text and gigabytes of

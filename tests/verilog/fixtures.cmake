@@ -53,6 +53,9 @@ verilog_fixture(inst_prefix inst top BENCH inst_tb.v OPTIONS -p)
 # A memory with initial values, reads and writes.
 verilog_fixture(memdemo memdemo memdemo BENCH memdemo_tb.v)
 verilog_fixture(memdemo_neg_clk memdemo memdemo BENCH memdemo_tb.v DEFINES NEG_CLK OPTIONS -neg_clk -O0)
+# Memory images: the words past a short list are set to 0 by one loop, so
+# the text grows with the list; a list that covers every word has no loop.
+verilog_fixture(memimage memimage memimage BENCH memimage_tb.v GOLDEN memimage.golden.v)
 
 # A generate loop; sign extension and constant shifts; structure members.
 verilog_fixture(gen gen gen BENCH gen_tb.v)

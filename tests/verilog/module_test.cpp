@@ -211,11 +211,28 @@ TEST_F(ModuleWriter, MemoriesInitialValuesAndWrites) {
   symbol_entry* addr = local("addr", SYM_WIRE, 3);
   symbol_entry* data = local("data", SYM_WIRE, 8);
   define(mem, {mem_term(we, addr, data), mem_term(const_one, bits("000"), data)});
+  // A list that covers every word has no loop; the loop variable of another
+  // is lengthened past a name the module has.
+  symbol_entry* full = local("full", SYM_MEM, 4);
+  full->depth = 2;
+  full->value = make_node(INITVAL, {bits("0001"), make_node(INITVAL, {bits("0010"), nullptr})});
+  local("_rom_word", SYM_WIRE);
+  symbol_entry* rom = local("rom", SYM_MEM, 4);
+  rom->depth = 1000;
+  rom->value = make_node(INITVAL, {bits("0111"), nullptr});
   std::string text = write_module(module_node(m, nullptr));
-  EXPECT_NE(text.find("  reg [7:0] mem [0:5];\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  reg [7:0] mem [0:5];\n  integer _mem_word;\n"), std::string::npos) << text;
   EXPECT_NE(text.find("initial begin\n    mem[0] = 8'b00000001;\n    mem[1] = 8'b00000010;\n    mem[2] = 8'b00000011;\n"
-                      "    mem[3] = 0;\n    mem[4] = 0;\n    mem[5] = 0;\nend\n"
+                      "    for (_mem_word = 3; _mem_word < 6; _mem_word = _mem_word + 1)\n      mem[_mem_word] = 0;\nend\n"
                       "always @(posedge m_clock)\n  begin\n     mem[3'b000] <= data;\n   if (we )\n     mem[addr] <= data;\nend\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  reg [3:0] full [0:1];\n  wire _rom_word;\n  reg [3:0] rom [0:999];\n  integer _rom_word_;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("initial begin\n    full[0] = 4'b0001;\n    full[1] = 4'b0010;\nend\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("initial begin\n    rom[0] = 4'b0111;\n"
+                      "    for (_rom_word_ = 1; _rom_word_ < 1000; _rom_word_ = _rom_word_ + 1)\n      rom[_rom_word_] = 0;\nend\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(icarus_verdict(text), "");

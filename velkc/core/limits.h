@@ -16,7 +16,8 @@
 // constants bit by bit, so a width this large is already megabytes.
 inline constexpr int64_t max_width_bits = int64_t{1} << 24;
 
-// The words of one memory: initial values are written one line per word.
+// The words of one memory: the simulators of every output hold each word (a
+// SystemC memory is a signal per word).
 inline constexpr int64_t max_memory_words = int64_t{1} << 24;
 
 // The elements of one instance array: each element gets entries and nets of

@@ -164,16 +164,14 @@ int lower_registers(op_node* stmt) {
     r->reset = reset;
     r->flags |= attribute_flags;
     if (!require_clock(r, clock, cell->line)) return false;
-    if (r->value) {
-      r->sym_class = SYM_REG_INIT;
-      r->value = elaborate_expr(r->value, const_one, nullptr);
-    } else {
-      r->sym_class = SYM_REG;
-    }
+    r->sym_class = r->value ? SYM_REG_INIT : SYM_REG;
     near_text = r->name;
+    // The width first: the initial value is extended to it, and a width past
+    // the limit would be gigabytes of bits before it is refused.
     int32_t width = 0;
     if (!scalar_width(operand(term, 1), cell->line, width)) return false;
     r->width = width;
+    if (r->value) r->value = elaborate_expr(r->value, const_one, nullptr);
     return true;
   });
   return ok ? 0 : 1;
@@ -268,12 +266,14 @@ int lower_structure_type(op_node* stmt) {
       return false;
     }
     symbol_entry* member = as_symbol_entry(operand(term, 0));
-    if (!range_width(operand(term, 1), stmt->line, member)) return false;
+    near_text = member->name;
+    if (!range_width(operand(term, 1), term->line, member)) return false;
     total += member->width;
     return true;
   });
   if (!ok) return 1;
   if (total > max_width_bits) {
+    near_text = type->name;
     report_error_at(width_too_large, stmt->line);
     return 1;
   }

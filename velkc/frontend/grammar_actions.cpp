@@ -542,8 +542,11 @@ action_result act_struct_instances(const token_value& tag, tree_node* type_node,
     symbol_entry* base = entry_of(operand(definition, 0));
     if (!base) return bad_symbol();
     tree_node* init = operand(definition, 1);
-    // Every element of an array starts from the same initial value.
-    tree_node* packed = init && is_reg && is_opcode(init, INITVAL) ? pack_struct_init(members, init) : init;
+    // Every element of an array starts from the same initial value. A type
+    // refused where it was declared (a member or the whole past the width
+    // limit) has no width, and its value, as wide, is not made.
+    bool packs = init && is_reg && is_opcode(init, INITVAL);
+    tree_node* packed = !packs ? init : type->width > 0 ? pack_struct_init(members, init) : nullptr;
     for (int k = 0; k < base->width; ++k) {
       symbol_entry* instance = base;
       if (k > 0) {

@@ -63,6 +63,34 @@ std::string body_range(const symbol_entry* s) {
   return format_text("[%lld:%d] ", static_cast<long long>(s->lsb) + s->width - 1, s->lsb);
 }
 
+// The words a memory's initial list sets (a list is never longer than the
+// memory).
+long long listed_words(const symbol_entry* memory) {
+  long long words = 0;
+  for (tree_node* chain = memory->value; is_opcode(chain, INITVAL) && words < memory->depth; chain = arg(chain, 1))
+    ++words;
+  return words;
+}
+
+// Whether the memory's words past its initial list are set to 0 by a loop.
+bool fills_past_list(const symbol_entry* memory) {
+  return memory->value && listed_words(memory) < memory->depth;
+}
+
+// The loop variable of that fill: a name of the compiler's own form (no
+// source name begins with "_"), lengthened while the module has it already.
+std::string fill_variable(const writer_context& w, const symbol_entry* memory) {
+  std::string name = format_text("_%s_word", memory->name);
+  auto taken = [&](const std::string& n) {
+    if (w.module->declares(n.c_str())) return true;
+    for (const symbol_entry* p : w.module->parameters)
+      if (n == p->name) return true;
+    return false;
+  };
+  while (taken(name)) name += '_';
+  return name;
+}
+
 void write_declarations(writer_context& w) {
   for (symbol_entry* s : w.module->body_declarations) {
     print_verilog_xref(w, s);
@@ -76,6 +104,7 @@ void write_declarations(writer_context& w) {
       case SYM_MEM:
         emit(w, "  reg [%lld:%d] %s [0:%lld];\n", static_cast<long long>(s->lsb) + s->width - 1, s->lsb, name.c_str(),
              static_cast<long long>(s->depth) - 1);
+        if (fills_past_list(s)) emit(w, "  integer %s;\n", fill_variable(w, s).c_str());
         break;
       default:
         emit(w, "  reg %s%s;\n", body_range(s).c_str(), name.c_str());
@@ -202,23 +231,29 @@ void write_simulation_statement(writer_context& w, symbol_entry* holder) {
   }
 }
 
-void write_memory(writer_context& w, symbol_entry* memory) {
-  if (memory->value) {
-    emit_text(w, "initial begin\n");
-    std::string name = verilog_name(memory->name);
-    tree_node* chain = memory->value;
-    for (long long i = 0; i < memory->depth; ++i) {
-      emit(w, "    %s[%lld] = ", name.c_str(), i);
-      if (is_opcode(chain, INITVAL)) {
-        expr(w, arg(chain, 0));
-        chain = arg(chain, 1);
-      } else {
-        emit_text(w, "0");
-      }
-      emit_text(w, ";\n");
-    }
-    emit_text(w, "end\n");
+// The listed words one by one; the words past the list (0, as in the other
+// outputs) in one loop, so that the text grows with the list and not with
+// the memory.
+void write_memory_image(writer_context& w, const symbol_entry* memory) {
+  emit_text(w, "initial begin\n");
+  std::string name = verilog_name(memory->name);
+  long long words = listed_words(memory);
+  tree_node* chain = memory->value;
+  for (long long i = 0; i < words; ++i, chain = arg(chain, 1)) {
+    emit(w, "    %s[%lld] = ", name.c_str(), i);
+    expr(w, arg(chain, 0));
+    emit_text(w, ";\n");
   }
+  if (words < memory->depth) {
+    std::string word = fill_variable(w, memory);
+    emit(w, "    for (%s = %lld; %s < %lld; %s = %s + 1)\n      %s[%s] = 0;\n", word.c_str(), words, word.c_str(),
+         static_cast<long long>(memory->depth), word.c_str(), word.c_str(), name.c_str(), word.c_str());
+  }
+  emit_text(w, "end\n");
+}
+
+void write_memory(writer_context& w, symbol_entry* memory) {
+  if (memory->value) write_memory_image(w, memory);
   const std::vector<tree_node*>& terms = w.module->signal(memory).terms;
   if (terms.empty() || !clocking_declared(w, memory, true, false, "VB008")) return;
   std::string name = verilog_name(memory->name);
