@@ -39,10 +39,15 @@ constexpr op_messages plain_op_messages{"AF017:size too large", "AF018:out of me
 constexpr op_messages const_expr_messages{"AF020:size too large", "AF021:out of memory"};
 constexpr op_messages copy_messages{"AF014:size too large", "AF015:out of memory"};
 
+// Operator records made with a simulation directive's opcode; every other
+// record holding one is a copy of such a record.
+int64_t directive_records = 0;
+
 // An operator record with room for n operands (all null), at the current
 // position.
 op_node* new_op_record(int kind, int opcode, int n, const op_messages& messages) {
   if (n > max_operands) report_fatal(messages.too_large);
+  if (opcode == VTIME || opcode == RANDOM) ++directive_records;
   if (n < 0) internal_error(nullptr, format_text("operator node with %d operands", n));
   op_node* node;
   try {
@@ -307,6 +312,8 @@ tree_node* make_node(int opcode, int n, tree_node* const* operands) {
   }
   return result;
 }
+
+bool simulation_directives_made() { return directive_records != 0; }
 
 tree_node* resimplify(tree_node* node) {
   if (!node || node->kind != NODE_OP) return node;

@@ -94,6 +94,9 @@ tree_node* make_node(int opcode, int n, tree_node* const* operands);
 // copies whose operands were replaced (a variable by its value, an operand by
 // its elaborated form): the folded tree, or the node itself.
 tree_node* resimplify(tree_node* node);
+// Whether any operator record of the run was made as _time or _random: a
+// walk that looks for them has nothing to find before.
+bool simulation_directives_made();
 tree_node* make_int_expr_node(int opcode, std::initializer_list<tree_node*> operands);
 tree_node* make_int_expr_node(int opcode, int n, tree_node* const* operands);
 tree_node* make_real_expr_node(int opcode, std::initializer_list<tree_node*> operands);
