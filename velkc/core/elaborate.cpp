@@ -27,8 +27,7 @@
 op_node* copy_op_node(const op_node* node, const char* out_of_memory) {
   op_node* copy;
   try {
-    copy = arena_new<op_node>();
-    copy->operands = arena_array<tree_node*>(static_cast<std::size_t>(node->count));
+    copy = new_op_node(node->count);
   } catch (const std::bad_alloc&) {
     report_fatal(out_of_memory);
   }
