@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <utility>
@@ -276,7 +277,9 @@ tree_node* subst_variables(tree_node* expr) {
   };
   tree_node* result = nullptr;
   op_node* root = copy_op_node(as_op(expr), "AF015:out of memory");
-  std::vector<frame> stack{{as_op(expr), root, 0, &result}};
+  // A deque: a concatenation of millions of parts is a chain as deep, and a
+  // vector would copy its frames at every doubling and hold both copies.
+  std::deque<frame> stack{{as_op(expr), root, 0, &result}};
   while (!stack.empty()) {
     frame& top = stack.back();
     if (top.next >= top.source->count) {

@@ -2,6 +2,7 @@
 // wires can be far deeper than the native stack allows for recursion.
 #include "core/net_checks.h"
 
+#include <deque>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -147,7 +148,7 @@ int is_unused_symbol(symbol_entry* symbol) {
 // (FLAG_VISITED) is not walked again; registers, memories, inputs and
 // constants end every path.
 int check_logic_loop(symbol_entry* symbol) {
-  std::vector<loop_frame> stack;
+  std::deque<loop_frame> stack;  // as deep as a chain of millions of cells: no copies as it grows
   pointer_set clean;  // operator nodes already walked without a loop
   symbol->flags |= FLAG_VISITING;
   stack.push_back({symbol, nullptr, 0});
