@@ -4,18 +4,32 @@
 # and bench/bounds.sh, designs of bench/gen_design and of the differential
 # generator. Standard output, every file written, the messages and the exit
 # status must be the same; only the date lines of the headers may differ.
-#   bench/same_text.sh OLD_BIN_DIR NEW_BIN_DIR [--quick]
-# Each BIN_DIR holds velkc and velkpp. NEW_BIN_DIR's build tree must also
-# hold bench/gen_design and tests/differential/difftest (a release build
-# with -DVELK_BENCH=ON -DVELK_TESTS=ON) for those two parts; they are left
-# out when missing. --quick leaves out the rows of the two benchmarks.
+#   bench/same_text.sh OLD NEW [--quick]
+# OLD and NEW are each a directory holding velkc and velkpp, or a build
+# directory (velkc/velkc, velkpp/velkpp). The designs of bench/gen_design
+# and of the differential generator come from NEW's build directory (a
+# release build with -DVELK_TESTS=ON), and are left out when it has none.
+# --quick leaves out the rows of the two benchmarks.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-old="$(cd "$1" && pwd)"
-new="$(cd "$2" && pwd)"
 quick="${3:-}"
+
+# programs DIR: a directory of links to DIR's velkc and velkpp.
+programs() {
+  local dir
+  dir="$(cd "$1" && pwd)"
+  local links
+  links="$(mktemp -d)"
+  for p in velkc velkpp; do
+    if [ -x "$dir/$p" ] && [ ! -d "$dir/$p" ]; then ln -s "$dir/$p" "$links/$p"; else ln -s "$dir/$p/$p" "$links/$p"; fi
+  done
+  echo "$links"
+}
+old="$(programs "$1")"
+new="$(programs "$2")"
+build_root="$(cd "$2" && pwd)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$old" "$new"' EXIT
 differ=0
 compared=0
 
@@ -76,7 +90,6 @@ while IFS= read -r fixture; do
   done
 done < <(find "$here/tests" -name '*.sfl' | sort)
 
-build_root="$(dirname "$(dirname "$new")")"
 if [ -x "$build_root/bench/gen_design" ]; then
   for size in 1000 10000 100000; do
     "$build_root/bench/gen_design" "$size" > "$work/gen.velk"
