@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Small inputs that ask for much work, and what a run makes of each: the
-# time, the peak memory, the size of the text written, and the message
-# (none: the design compiled). Each must end within a few seconds, compiled
-# or refused at its line, with little memory; a row that takes long or
-# much memory shows a cost the work bound of the run does not hold.
+# time (wall and CPU), the peak memory, the size of the text written, and
+# the message (none: the design compiled). Each must end within a few
+# seconds, compiled or refused at its line, with little memory; a row that
+# takes long or much memory shows a cost the work bound of the run does not
+# hold. The rows *-x4 hold four copies of a module that asks for the most
+# one module may do: the run's bound ends them.
 #   bench/bounds.sh [VELKC]   (builds velkc when not given)
+#   bench/bounds.sh --list | --source ROW | --options ROW   (the rows, the
+#     source of one, its output options)
 # REPEAT=N runs each input N times and keeps the fastest (default 1);
 # TIMEOUT=S stops a run after S seconds (default 300), shown as "> S".
 # Rows named *-vhdl write VHDL, *-systemc SystemC (options_of), the others Verilog.
@@ -14,12 +18,24 @@ repeat="${REPEAT:-1}"
 limit="${TIMEOUT:-300}"
 
 . "$here/bench/common.sh"
-velkc_or_build "${1:-}"
+case "${1:-}" in
+  --list | --source | --options) query="$1"; row="${2:-}"; work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT ;;
+  *) query=""; velkc_or_build "${1:-}" ;;
+esac
 
 # repeat_text TEXT N: TEXT N times.
 repeat_text() { awk -v t="$1" -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "%s", t }'; }
-# module DECLARATIONS BODY: module m (the body's \n are line ends).
-module() { printf 'declare m { %s }\nmodule m {\n%b}\n' "$1" "$2"; }
+# module DECLARATIONS BODY [NAME]: module NAME, m by default (the body's \n
+# are line ends).
+module() { printf 'declare %s { %s }\nmodule %s {\n%b}\n' "${3:-m}" "$1" "${3:-m}" "$2"; }
+# replication_module NAME: a replication of eight million parts.
+replication_module() { module 'input a; output y[8000000];' '  y = {8000000{a}};\n' "$1"; }
+# nest_module NAME: two nested generate loops of 512 rounds (the largest row
+# of bench/ordinary.sh).
+nest_module() {
+  module 'input a[512], b[512]; output y[262144];' \
+    '  integer i, j;\n  variable v[262144];\n  generate (i = 0; i < 512; i++) generate (j = 0; j < 512; j++) v[i * 512 + j] = a[i] ^ b[j];\n  y = v;\n' "$1"
+}
 
 # write_case NAME: the input of one row, in $work/NAME.velk.
 write_case() {
@@ -68,6 +84,10 @@ write_case() {
     16-memory-images-16m)
       module 'input a[24]; output y[8];' \
         "$(for i in $(seq 16); do printf '  mem r%d[16777216][8] = {1, 2, 3};\n' "$i"; done)  y = r1[a]$(for i in $(seq 2 16); do printf ' ^ r%d[a]' "$i"; done);\n" > "$f" ;;
+    replication-8000000) replication_module m > "$f" ;;
+    replication-8000000-x4) for m in m0 m1 m2 m3; do replication_module "$m"; done > "$f" ;;
+    nest-512x512) nest_module m > "$f" ;;
+    nest-512x512-x4) for m in m0 m1 m2 m3; do nest_module "$m"; done > "$f" ;;
     wide-constants-1mb)
       module 'input a; output y;' \
         "$(for i in $(seq 26000); do printf '  wire w%d[16777216];\n' "$i"; done)$(for i in $(seq 26000); do printf '  w%d = 0;\n' "$i"; done)  y = a;\n" > "$f" ;;
@@ -78,7 +98,7 @@ cases=(division-30-deep 80000-ifs ascending-20000 ascending-1000000 decimal-3000
        instance-array-1048576 generate-never-ends generate-1000-cubed nested-replications sign-extension-to-the-limit
        sign-extension-vhdl wide-reduction-vhdl wide-difference-vhdl 25-sums-10000-deep 25-lv-ors-10000-deep-systemc
        wide-constants-1mb register-init-past-the-limit memory-image-16m memory-image-16m-vhdl memory-image-16m-systemc
-       16-memory-images-16m)
+       16-memory-images-16m replication-8000000 replication-8000000-x4 nest-512x512 nest-512x512-x4)
 
 # options_of NAME: the output options of a row (none: Verilog).
 options_of() {
@@ -88,11 +108,17 @@ options_of() {
   esac
 }
 
-printf '%-28s %9s %9s %9s %11s  %s\n' input bytes "time s" "peak MB" "text bytes" message
+case "$query" in
+  --list) printf '%s\n' "${cases[@]}"; exit ;;
+  --source) write_case "$row"; cat "$work/$row.velk"; exit ;;
+  --options) options_of "$row"; exit ;;
+esac
+
+printf '%-28s %9s %9s %9s %9s %11s  %s\n' input bytes "time s" "cpu s" "peak MB" "text bytes" message
 for name in "${cases[@]}"; do
   write_case "$name"
   src="$work/$name.velk"
   # shellcheck disable=SC2046
   measure_run "$src" "$work/out.v" $(options_of "$name")
-  printf '%-28s %9s %9s %9s %11s  %s\n' "$name" "$(wc -c < "$src")" "$best" "$peak" "$text" "$message"
+  printf '%-28s %9s %9s %9s %9s %11s  %s\n' "$name" "$(wc -c < "$src")" "$best" "$cpu" "$peak" "$text" "$message"
 done

@@ -25,25 +25,27 @@ best_of() {
 
 # measure_run SRC OUT [OPTIONS...]: compiles SRC with $velkc into OUT, REPEAT
 # times, each stopped after $limit seconds, and sets `best` (the fastest
-# time in seconds, or "> limit"), `peak` (its peak memory in MB), `text` (the
-# bytes written, or -) and `message` (the first message that is no warning or
+# wall time in seconds, or "> limit"), `cpu` (the CPU seconds, user and
+# system, of that run), `peak` (its peak memory in MB), `text` (the bytes
+# written, or -) and `message` (the first message that is no warning or
 # information, without its position). Needs `velkc`, `limit` and `work`.
+# On a shared machine the CPU seconds say more than the wall time.
 measure_run() {
   local src="$1" out="$2" i start end t status
   shift 2
-  best="" peak="" text="-" message=""
+  best="" cpu="-" peak="" text="-" message=""
   for ((i = 0; i < repeat; i++)); do
     rm -f "$out"
     start=$(date +%s%N)
     status=0
-    /usr/bin/time -f %M -o "$work/mem" timeout "$limit" "$velkc" -f "$src" "$@" -o "$out" 2> "$work/err" > /dev/null ||
+    /usr/bin/time -f '%M %U %S' -o "$work/mem" timeout "$limit" "$velkc" -f "$src" "$@" -o "$out" 2> "$work/err" > /dev/null ||
       status=$?
     end=$(date +%s%N)
-    if [ "$status" -eq 124 ]; then best="> $limit"; peak="-"; message="stopped"; break; fi
+    if [ "$status" -eq 124 ]; then best="> $limit"; cpu="-"; peak="-"; message="stopped"; break; fi
     t=$((end - start))
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then
       best=$t
-      peak=$(awk -v k="$(tail -n 1 "$work/mem")" 'BEGIN { printf "%.0f", k / 1024 }')
+      read -r peak cpu < <(tail -n 1 "$work/mem" | awk '{ printf "%.0f %.2f\n", $1 / 1024, $2 + $3 }')
     fi
   done
   case "$best" in

@@ -2,7 +2,8 @@
 # Designs that hardware engineers write and that are large only because the
 # hardware is (lookup tables, ROM images, long if chains, big state machines,
 # arrays of processing elements, many generated modules), and what a run
-# makes of each: the time, the peak memory and the size of the text written.
+# makes of each: the time (wall and CPU), the peak memory and the size of
+# the text written.
 # Each must compile, in time and memory in proportion to that text; a
 # message in the last column is a refusal of an ordinary design.
 #   bench/ordinary.sh [VELKC] [ROW...]   (builds velkc when not given)
@@ -174,7 +175,7 @@ options_of() {
   esac
 }
 
-printf '%-36s %10s %9s %9s %12s  %s\n' row "src bytes" "time s" "peak MB" "text bytes" message
+printf '%-36s %10s %9s %9s %9s %12s  %s\n' row "src bytes" "time s" "cpu s" "peak MB" "text bytes" message
 for row in "${rows[@]}"; do
   design="${row%%:*}"
   output="${row#*:}"
@@ -182,5 +183,5 @@ for row in "${rows[@]}"; do
   [ -e "$src" ] || design_source "$design" > "$src"
   # shellcheck disable=SC2046
   measure_run "$src" "$work/out" $(options_of "$output")
-  printf '%-36s %10s %9s %9s %12s  %s\n' "$row" "$(wc -c < "$src")" "$best" "$peak" "$text" "$message"
+  printf '%-36s %10s %9s %9s %9s %12s  %s\n' "$row" "$(wc -c < "$src")" "$best" "$cpu" "$peak" "$text" "$message"
 done

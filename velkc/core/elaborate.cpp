@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <utility>
@@ -27,8 +28,7 @@
 op_node* copy_op_node(const op_node* node, const char* out_of_memory) {
   op_node* copy;
   try {
-    copy = arena_new<op_node>();
-    copy->operands = arena_array<tree_node*>(static_cast<std::size_t>(node->count));
+    copy = new_op_node(node->count);
   } catch (const std::bad_alloc&) {
     report_fatal(out_of_memory);
   }
@@ -317,7 +317,9 @@ tree_node* subst_variables(tree_node* expr) {
   };
   tree_node* result = nullptr;
   op_node* root = copy_op_node(as_op(expr), "AF015:out of memory");
-  std::vector<frame> stack{{as_op(expr), root, 0, &result}};
+  // A deque: a concatenation of millions of parts is a chain as deep, and a
+  // vector would copy its frames at every doubling and hold both copies.
+  std::deque<frame> stack{{as_op(expr), root, 0, &result}};
   while (!stack.empty()) {
     frame& top = stack.back();
     if (top.next >= top.source->count) {

@@ -60,9 +60,10 @@ inline constexpr long max_generate_iterations = 1000000;
 // gigabytes are built. The whole run may do a larger base and so many steps
 // for every token: so many modules of a design each within its own bound
 // compile, while copies of one module that each ask for the most a module
-// may do stop after a few of them.
+// may do stop after two of them, so that a run ends within about twice
+// the cost of its largest module.
 inline constexpr int64_t module_work_steps_base = int64_t{1} << 23;
-inline constexpr int64_t run_work_steps_base = int64_t{1} << 25;
+inline constexpr int64_t run_work_steps_base = int64_t{1} << 24;
 inline constexpr int64_t work_steps_per_token = 8;
 inline constexpr int64_t instance_terminal_steps = 8;
 // A constant the compiler makes, or a sign extension, is a step for so many

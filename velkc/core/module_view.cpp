@@ -1,6 +1,8 @@
 #include "core/module_view.h"
 
 #include <functional>
+#include <string>
+#include <unordered_set>
 
 #include "core/diagnostics.h"
 #include "core/options.h"
@@ -16,7 +18,7 @@ bool is_net_class(int c) { return c == SYM_OUTPUT || c == SYM_INOUT || c == SYM_
 bool is_written_register(int c) { return c == SYM_REG || c == SYM_REG_INIT || c == SYM_REG_TIME; }
 
 // The OR of all guards and the condition of two guards at once.
-guard_sets summarize(const std::vector<tree_node*>& terms) {
+guard_sets summarize(term_list terms) {
   guard_sets s{const_zero, const_zero};
   for (tree_node* term : terms) {
     tree_node* g = arg(term, 0);
@@ -28,7 +30,7 @@ guard_sets summarize(const std::vector<tree_node*>& terms) {
 
 // An unconditional term after a guarded one is a branch that always holds;
 // a newest term that is unconditional ends the chain before any such.
-std::vector<int> always_true_after_guarded(const std::vector<tree_node*>& terms) {
+std::vector<int> always_true_after_guarded(term_list terms) {
   std::vector<int> found;
   int guarded = 0;
   for (size_t i = 0; i < terms.size(); ++i) {
@@ -49,7 +51,7 @@ class directive_check {
     while (!work.empty()) {
       tree_node* n = work.back();
       work.pop_back();
-      if (!n || n->kind != NODE_OP || !seen_.insert(n).second) continue;
+      if (!n || n->kind != NODE_OP || !seen_.insert(n)) continue;
       const op_node* op = as_op(n);
       if (op->opcode == VTIME) refuse(n, "_time");
       if (op->opcode == RANDOM) refuse(n, "_random");
@@ -64,7 +66,7 @@ class directive_check {
     pop_linestack();
   }
 
-  std::unordered_set<const tree_node*> seen_;
+  pointer_set seen_;
 };
 
 }  // namespace
@@ -165,8 +167,8 @@ bool module_view::declares(const char* name) const { return name && declared.cou
 
 const signal_view& module_view::signal(const symbol_entry* symbol) const {
   static const signal_view none;
-  auto found = signals.find(symbol);
-  return found == signals.end() ? none : found->second;
+  const uint32_t* found = signal_index.find(symbol);
+  return found ? signals[*found] : none;
 }
 
 module_view build_module_view(tree_node* module_node) {
@@ -204,10 +206,13 @@ module_view build_module_view(tree_node* module_node) {
     for (symbol_entry* t : declared_terminals(d)) v.declared.insert(t->name);
 
   directive_check directives;
+  // Only a run that made a simulation directive has one to refuse.
+  bool check_directives = !v.is_simulation && simulation_directives_made();
   // An SFL module makes its clock and reset at its definition, and its
   // declare block made them too: the module has them once, as the entries
   // its body names (the first of the walk).
   std::unordered_set<std::string> clock_and_reset;
+  std::vector<std::size_t> term_starts;  // of each signal, in term_store
   for_module_symbols([&](symbol_entry* s) {
     if ((s->flags & (FLAG_CLOCK | FLAG_RESET)) && !clock_and_reset.insert(s->name).second) return;
     v.symbols.push_back(s);
@@ -226,17 +231,29 @@ module_view build_module_view(tree_node* module_node) {
     if (c == SYM_MEM) v.memories.push_back(s);
     if (c == SYM_SIM_NET) v.simulation_statements.push_back(s);
     if (!net && !reg && !control && c != SYM_MEM && c != SYM_SIM_NET) return;
-
-    signal_view& sv = v.signals[s];
-    sv.symbol = s;
-    sv.terms = definition_terms(s);
+    // A symbol the walk meets again keeps its first view, as a map would.
+    if (!v.signal_index.insert(s, static_cast<uint32_t>(v.signals.size()))) return;
+    v.signals.push_back(signal_view{});
+    v.signals.back().symbol = s;
+    term_starts.push_back(v.term_store.size());
+    for (tree_node* cell = s->definition; is_opcode(cell, OP_LIST); cell = operand_or_null(cell, 0))
+      if (tree_node* term = operand_or_null(cell, 1)) v.term_store.push_back(term);
+  });
+  term_starts.push_back(v.term_store.size());
+  // The store is complete: the slices stay where they are from here on.
+  for (std::size_t i = 0; i < v.signals.size(); ++i) {
+    signal_view& sv = v.signals[i];
+    sv.terms = term_list(v.term_store.data() + term_starts[i], term_starts[i + 1] - term_starts[i]);
+    int c = sv.symbol->sym_class;
+    bool net = is_net_class(c);
+    bool reg = is_written_register(c);
     if ((net || reg) && !sv.terms.empty()) sv.guards = summarize(sv.terms);
     if (reg) sv.always_true_terms = always_true_after_guarded(sv.terms);
-    if (!v.is_simulation) {
+    if (check_directives) {
       for (tree_node* term : sv.terms) directives.tree(term);
-      if (reg || c == SYM_MEM) directives.tree(s->value);
+      if (reg || c == SYM_MEM) directives.tree(sv.symbol->value);
     }
-  });
+  }
   pop_linestack();
   return v;
 }

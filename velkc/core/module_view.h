@@ -9,11 +9,14 @@
 // (_time, _random) in a module that is no simulation module (AA100).
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <string>
-#include <unordered_map>
+#include <span>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "core/pointer_set.h"
 
 struct symbol_entry;
 struct tree_node;
@@ -26,10 +29,13 @@ struct guard_sets {
   tree_node* collision = nullptr;
 };
 
+// The guarded terms of a signal, newest first.
+using term_list = std::span<tree_node* const>;
+
 // A net, register, control terminal or memory with its guarded terms.
 struct signal_view {
   symbol_entry* symbol = nullptr;
-  std::vector<tree_node*> terms;  // definition_list, newest first
+  term_list terms;  // definition_list, newest first
   guard_sets guards;              // nets and registers only
   // Registers: the indices of unconditional terms that come after a guarded
   // one (each is written as a branch whose test is always true, and warned
@@ -62,10 +68,15 @@ struct module_view {
 
   // The names the module text declares: its terminals, the nets, registers
   // and memories of its body and, outside an interface module, the implicit
-  // clock and reset.
-  std::unordered_set<std::string> declared;
+  // clock and reset. The names are the symbols' and the options', which
+  // live as long as the run.
+  std::unordered_set<std::string_view> declared;
 
-  std::unordered_map<const symbol_entry*, signal_view> signals;
+  // The signals in walk order, found by symbol through signal_index; their
+  // terms are slices of term_store.
+  std::vector<signal_view> signals;
+  pointer_map<uint32_t> signal_index;
+  std::vector<tree_node*> term_store;
 
   bool declares(const char* name) const;
   // The terms and guard sets of a signal; an empty view for one without.

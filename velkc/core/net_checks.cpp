@@ -2,15 +2,16 @@
 // wires can be far deeper than the native stack allows for recursion.
 #include "core/net_checks.h"
 
-#include <unordered_set>
+#include <deque>
 #include <vector>
 
 #include "core/diagnostics.h"
 #include "core/options.h"
+#include "core/pointer_set.h"
 
 namespace {
 
-using symbol_set = std::unordered_set<const symbol_entry*>;
+using symbol_set = pointer_set;
 
 // Classes whose definition lists count as reading a symbol (-verbose rule).
 bool is_reading_class(int c) {
@@ -33,14 +34,14 @@ bool is_combinational_class(int c) {
 // Calls visit on every node of the tree once (shared subtrees once); stops
 // as soon as visit returns true, and then returns true.
 template <typename Visit>
-bool walk_tree(const tree_node* root, std::unordered_set<const tree_node*>& seen, Visit visit) {
+bool walk_tree(const tree_node* root, pointer_set& seen, Visit visit) {
   std::vector<const tree_node*> pending;
   if (root) pending.push_back(root);
   while (!pending.empty()) {
     const tree_node* node = pending.back();
     pending.pop_back();
     if (visit(node)) return true;
-    if (!is_op_kind(node) || !seen.insert(node).second) continue;
+    if (!is_op_kind(node) || !seen.insert(node)) continue;
     const op_node* op = as_op(node);
     for (int i = op->count; i-- > 0;)
       if (op->operands[i]) pending.push_back(op->operands[i]);
@@ -55,7 +56,7 @@ const symbol_set* referenced_cache = nullptr;
 
 symbol_set collect_referenced() {
   symbol_set found;
-  std::unordered_set<const tree_node*> seen;
+  pointer_set seen;
   for_module_symbols([&](symbol_entry* e) {
     if (!is_reading_class(e->sym_class)) return;
     walk_tree(e->definition, seen, [&found](const tree_node* node) {
@@ -67,7 +68,7 @@ symbol_set collect_referenced() {
 }
 
 bool read_by_some_definition(const symbol_entry* symbol) {
-  if (referenced_cache) return referenced_cache->count(symbol) != 0;
+  if (referenced_cache) return referenced_cache->contains(symbol);
   for (symbol_entry* list : symbol_tables())
     for (symbol_entry* e = list; e; e = e->next)
       if (is_reading_class(e->sym_class) && tree_refers_to(symbol, e->definition)) return true;
@@ -130,7 +131,7 @@ void check_symbol(symbol_entry* e) {
 }  // namespace
 
 int tree_refers_to(const tree_node* node, const tree_node* tree) {
-  std::unordered_set<const tree_node*> seen;
+  pointer_set seen;
   return walk_tree(tree, seen, [node](const tree_node* n) { return n == node; }) ? 1 : 0;
 }
 
@@ -147,8 +148,8 @@ int is_unused_symbol(symbol_entry* symbol) {
 // (FLAG_VISITED) is not walked again; registers, memories, inputs and
 // constants end every path.
 int check_logic_loop(symbol_entry* symbol) {
-  std::vector<loop_frame> stack;
-  std::unordered_set<const tree_node*> clean;  // operator nodes already walked without a loop
+  std::deque<loop_frame> stack;  // as deep as a chain of millions of cells: no copies as it grows
+  pointer_set clean;  // operator nodes already walked without a loop
   symbol->flags |= FLAG_VISITING;
   stack.push_back({symbol, nullptr, 0});
   bool found = false;
@@ -179,7 +180,7 @@ int check_logic_loop(symbol_entry* symbol) {
         s->flags |= FLAG_VISITING;
         stack.push_back({s, nullptr, 0});
       }
-    } else if (child->kind == NODE_OP && !clean.count(child)) {
+    } else if (child->kind == NODE_OP && !clean.contains(child)) {
       stack.push_back({nullptr, as_op(child), 0});
     }
   }

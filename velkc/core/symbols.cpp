@@ -1,5 +1,6 @@
 #include "core/symbols.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -240,7 +241,12 @@ symbol_entry* add_symbol(const char* name) {
 symbol_entry* temp_symbol(int sym_class) {
   int n = index().temp_counter++;
   bool is_reg = sym_class == SYM_REG || sym_class == SYM_REG_INIT || sym_class == SYM_REG_OTHER;
-  symbol_entry* entry = add_symbol(format_text(is_reg ? "_reg_%d" : "_net_%d", n).c_str());
+  // Named in a buffer on the stack: a temporary is made per round of an
+  // unrolled loop, and a string per name showed in the time of such runs.
+  constexpr std::size_t temp_name_bytes = 32;  // "_net_" and any int
+  char name[temp_name_bytes];
+  std::snprintf(name, sizeof name, is_reg ? "_reg_%d" : "_net_%d", n);
+  symbol_entry* entry = add_symbol(name);
   entry->kind = NODE_LOCAL_SYMBOL;
   entry->sym_class = sym_class;
   entry->width = 1;

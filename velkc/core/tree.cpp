@@ -39,15 +39,19 @@ constexpr op_messages plain_op_messages{"AF017:size too large", "AF018:out of me
 constexpr op_messages const_expr_messages{"AF020:size too large", "AF021:out of memory"};
 constexpr op_messages copy_messages{"AF014:size too large", "AF015:out of memory"};
 
+// Operator records made with a simulation directive's opcode; every other
+// record holding one is a copy of such a record.
+int64_t directive_records = 0;
+
 // An operator record with room for n operands (all null), at the current
 // position.
 op_node* new_op_record(int kind, int opcode, int n, const op_messages& messages) {
   if (n > max_operands) report_fatal(messages.too_large);
+  if (opcode == VTIME || opcode == RANDOM) ++directive_records;
   if (n < 0) internal_error(nullptr, format_text("operator node with %d operands", n));
   op_node* node;
   try {
-    node = arena_new<op_node>();
-    node->operands = arena_array<tree_node*>(static_cast<std::size_t>(n));
+    node = new_op_node(n);
   } catch (const std::bad_alloc&) {
     report_fatal(messages.out_of_memory);
   }
@@ -301,12 +305,22 @@ tree_node* make_node(int opcode, int n, tree_node* const* operands) {
   // A node folded away goes back to the arena when it was the last record
   // made (its operands were carved right after it): guards and conditions
   // fold all the time, and large designs would otherwise keep every one.
-  if (result != node) {
-    arena_release(node->operands, sizeof(tree_node*) * static_cast<std::size_t>(n ? n : 1));
-    arena_release(node, sizeof(op_node));
-  }
+  if (result != node) arena_release(node, op_node_bytes(n));
   return result;
 }
+
+std::size_t op_node_bytes(int count) {
+  return sizeof(op_node) + sizeof(tree_node*) * static_cast<std::size_t>(count > 0 ? count : 1);
+}
+
+op_node* new_op_node(int count) {
+  std::size_t bytes = op_node_bytes(count);
+  void* p = arena_alloc(bytes, alignof(op_node));
+  std::memset(p, 0, bytes);
+  return new (p) op_node;
+}
+
+bool simulation_directives_made() { return directive_records != 0; }
 
 tree_node* resimplify(tree_node* node) {
   if (!node || node->kind != NODE_OP) return node;

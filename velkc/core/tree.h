@@ -2,6 +2,7 @@
 // node kinds other than symbols, their constructors and small utilities.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -47,12 +48,21 @@ struct string_node : tree_node {
   char* text;
 };
 
-// NODE_OP, NODE_INT_EXPR and NODE_REAL_EXPR.
+// NODE_OP, NODE_INT_EXPR and NODE_REAL_EXPR. The operands follow the record
+// in the same allocation (new_op_node): one record and no pointer to them,
+// which for the millions of nodes of an unrolled module is a sixth of
+// their memory.
 struct op_node : tree_node {
   int32_t opcode;
   int32_t count;
-  tree_node** operands;
+  tree_node* operands[];
 };
+
+// A zeroed operator record with room for `count` operands (at least one).
+// Throws std::bad_alloc when the arena cannot grow.
+op_node* new_op_node(int count);
+// The bytes of the record new_op_node(count) made.
+std::size_t op_node_bytes(int count);
 
 struct symbol_entry;
 
@@ -94,6 +104,9 @@ tree_node* make_node(int opcode, int n, tree_node* const* operands);
 // copies whose operands were replaced (a variable by its value, an operand by
 // its elaborated form): the folded tree, or the node itself.
 tree_node* resimplify(tree_node* node);
+// Whether any operator record of the run was made as _time or _random: a
+// walk that looks for them has nothing to find before.
+bool simulation_directives_made();
 tree_node* make_int_expr_node(int opcode, std::initializer_list<tree_node*> operands);
 tree_node* make_int_expr_node(int opcode, int n, tree_node* const* operands);
 tree_node* make_real_expr_node(int opcode, std::initializer_list<tree_node*> operands);

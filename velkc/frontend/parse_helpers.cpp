@@ -99,13 +99,12 @@ symbol_entry* label_temporary(bool marked) {
 // A new operator record like source (kind, position, opcode, operand count)
 // whose operands are still to be filled.
 op_node* blank_copy(const op_node* source) {
-  op_node* copy = arena_new<op_node>();
+  op_node* copy = new_op_node(source->count);
   copy->kind = source->kind;
   copy->line = source->line;
   copy->file = source->file;
   copy->opcode = source->opcode;
   copy->count = source->count;
-  copy->operands = arena_array<tree_node*>(static_cast<std::size_t>(source->count));
   return copy;
 }
 

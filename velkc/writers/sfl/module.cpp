@@ -132,7 +132,7 @@ void warn_of_attributes(symbol_entry* s) {
 // A simulation directive (_display, _finish ...) has no SFL form: the text
 // goes without it. (Its holder's one term carries it; hooks carry others.)
 void warn_of_directive(writer_context& w, symbol_entry* holder) {
-  const std::vector<tree_node*>& terms = w.module->signal(holder).terms;
+  term_list terms = w.module->signal(holder).terms;
   tree_node* directive = terms.empty() ? nullptr : arg(terms.front(), 1);
   // The directives stand together in the token list, _display to _readmemb.
   if (is_op_kind(directive) && as_op(directive)->opcode >= DISPLAY && as_op(directive)->opcode <= READMEMB)
@@ -187,7 +187,7 @@ void write_internals(writer_context& w) {
 // term is guarded.
 template <typename F>
 void write_terms(writer_context& w, const symbol_entry* s, F statement) {
-  const std::vector<tree_node*>& terms = w.module->signal(s).terms;
+  term_list terms = w.module->signal(s).terms;
   if (terms.empty()) return;
   bool any = !same_expr(arg(terms.front(), 0), const_one);
   if (any) emit_text(w, "\t\tany {\n");

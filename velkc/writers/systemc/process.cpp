@@ -63,7 +63,7 @@ bool has_check(const sc_writer& c, const symbol_entry* s) {
 
 // The statement of a simulation holder, or null.
 tree_node* statement_of(const sc_writer& c, const symbol_entry* holder) {
-  const std::vector<tree_node*>& terms = c.w.module->signal(holder).terms;
+  term_list terms = c.w.module->signal(holder).terms;
   if (terms.empty()) return nullptr;
   tree_node* d = value_of(terms.front());
   return d && d->kind == NODE_OP ? d : nullptr;
@@ -120,7 +120,7 @@ void write_method_reset(sc_writer& c, const symbol_entry* s) {
 }
 
 void register_simulation(sc_writer& c, symbol_entry* holder) {
-  const std::vector<tree_node*>& terms = c.w.module->signal(holder).terms;
+  term_list terms = c.w.module->signal(holder).terms;
   tree_node* d = statement_of(c, holder);
   if (!d) return;
   switch (as_op(d)->opcode) {
@@ -179,7 +179,7 @@ void write_check_lines(sc_writer& c, const symbol_entry* s, tree_node* term) {
 // The width the Verilog text evaluates a value at: the widest of the
 // destination and the values of one statement (a net's OR of its guarded
 // values, one value of a register).
-int statement_width(sc_writer& c, const symbol_entry* s, const std::vector<tree_node*>& values) {
+int statement_width(sc_writer& c, const symbol_entry* s, term_list values) {
   int width = s->width;
   for (tree_node* term : values) width = std::max(width, systemc_expr_length(c, value_of(term)));
   return width;
@@ -190,14 +190,14 @@ int statement_width(sc_writer& c, const symbol_entry* s, const std::vector<tree_
 // else after a plain assignment would not compile. Each value is evaluated
 // at the width of its own statement, or of all the terms when they are one
 // Verilog statement (`shared`). Returns whether it ended so.
-bool write_term_chain(sc_writer& c, const symbol_entry* s, const std::vector<tree_node*>& terms,
+bool write_term_chain(sc_writer& c, const symbol_entry* s, term_list terms,
                       const char* unconditional_lead, bool shared) {
   std::string name = systemc_name(s->name);
   sc_value_kind kind = systemc_value_kind(s);
   int all = statement_width(c, s, terms);
   for (size_t i = 0; i < terms.size(); ++i) {
     tree_node* term = terms[i];
-    int width = shared ? all : statement_width(c, s, {term});
+    int width = shared ? all : statement_width(c, s, term_list(&term, 1));
     print_systemc_xref_node(c, term);
     if (unconditional(term)) {
       emit(c.w, "%s%s = ", unconditional_lead, name.c_str());
@@ -216,7 +216,7 @@ bool write_term_chain(sc_writer& c, const symbol_entry* s, const std::vector<tre
 }
 
 void write_net_bodies(sc_writer& c, symbol_entry* s) {
-  const std::vector<tree_node*>& terms = c.w.module->signal(s).terms;
+  term_list terms = c.w.module->signal(s).terms;
   std::string name = systemc_name(s->name);
   if (s->sym_class == SYM_OUTPUT && !opts().opt_sc_output_lv && expr_has_z(s->definition))
     report_error("CD007:output cannot handle \"Z\", use inout instead");
@@ -249,7 +249,7 @@ void write_net_bodies(sc_writer& c, symbol_entry* s) {
 
 void write_register_body(sc_writer& c, symbol_entry* r) {
   const signal_view& signal = c.w.module->signal(r);
-  const std::vector<tree_node*>& terms = signal.terms;
+  term_list terms = signal.terms;
   std::string name = systemc_name(r->name);
   emit(c.w, "void %s::_sc_method_%s() {\n", module_name(c), name.c_str());
   if (terms.size() >= 2) {
@@ -277,7 +277,7 @@ void write_register_body(sc_writer& c, symbol_entry* r) {
 }
 
 void write_memory_body(sc_writer& c, symbol_entry* m) {
-  const std::vector<tree_node*>& terms = c.w.module->signal(m).terms;
+  term_list terms = c.w.module->signal(m).terms;
   std::string name = systemc_name(m->name);
   if (!terms.empty()) print_systemc_xref_node(c, terms.front());
   emit(c.w, "void %s::_sc_method_%s() {\n", module_name(c), name.c_str());

@@ -76,7 +76,7 @@ void print_collision(writer_context& w, const guard_text& g) { print_shared(w, g
 // chain nets are declared here when it has more than max_inline_collision_terms
 // terms, inside a simulation-only region unless `synthesized` (the -und
 // register test, which every reader of the text sees).
-guard_text declare_guard_text(writer_context& w, symbol_entry* s, const std::vector<tree_node*>& terms,
+guard_text declare_guard_text(writer_context& w, symbol_entry* s, term_list terms,
                               const guard_sets& sets, bool synthesized) {
   guard_text g{sets.any, sets.collision, {}, {}};
   if (terms.size() <= max_inline_collision_terms || sets.collision == const_zero) return g;
@@ -112,7 +112,7 @@ guard_text declare_guard_text(writer_context& w, symbol_entry* s, const std::vec
 }
 
 // The "assert" line of each term inside a collision report.
-void print_term_asserts(writer_context& w, const std::vector<tree_node*>& terms) {
+void print_term_asserts(writer_context& w, term_list terms) {
   for (tree_node* term : terms) {
     emit_text(w, "if (");
     expr(w, guard_of(term));
@@ -122,7 +122,7 @@ void print_term_asserts(writer_context& w, const std::vector<tree_node*>& terms)
   }
 }
 
-void write_control_hazard_check(writer_context& w, symbol_entry* s, const std::vector<tree_node*>& terms) {
+void write_control_hazard_check(writer_context& w, symbol_entry* s, term_list terms) {
   std::string name = verilog_name(s->name);
   translate_off_begin(w);
   emit(w, "always @(posedge %s)\n  begin\n", name.c_str());
@@ -150,7 +150,7 @@ void write_control_hazard_check(writer_context& w, symbol_entry* s, const std::v
 // A net's collision report at each edge of the module's clock. Left out in a
 // module that declares no such clock (an interface module), since the check
 // could not name it.
-void write_collision_check(writer_context& w, symbol_entry* s, const std::vector<tree_node*>& terms,
+void write_collision_check(writer_context& w, symbol_entry* s, term_list terms,
                            const guard_text& g) {
   if (!w.module->declares(opts().clock_name.c_str())) return;
   if (!opts().opt_sync_res && !w.module->declares(opts().reset_name.c_str())) return;
@@ -168,7 +168,7 @@ void write_collision_check(writer_context& w, symbol_entry* s, const std::vector
   translate_off_end(w);
 }
 
-void write_tristate_net(writer_context& w, symbol_entry* s, const std::vector<tree_node*>& terms) {
+void write_tristate_net(writer_context& w, symbol_entry* s, term_list terms) {
   std::string name = verilog_name(s->name);
   for (tree_node* term : terms) {
     emit(w, "   assign %s %s = ", verilog_delay(), name.c_str());
@@ -188,7 +188,7 @@ void write_tristate_net(writer_context& w, symbol_entry* s, const std::vector<tr
 }  // namespace
 
 void write_verilog_control_assign(writer_context& w, symbol_entry* s) {
-  const std::vector<tree_node*>& terms = w.module->signal(s).terms;
+  term_list terms = w.module->signal(s).terms;
   std::string name = verilog_name(s->name);
   if (terms.empty()) {
     push_linestack(s);
@@ -223,7 +223,7 @@ void write_verilog_control_assign(writer_context& w, symbol_entry* s) {
 
 void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
   const signal_view& signal = w.module->signal(s);
-  const std::vector<tree_node*>& terms = signal.terms;
+  term_list terms = signal.terms;
   if (terms.empty()) return;
   if (s->sym_class == SYM_TRISTATE || s->sym_class == SYM_INOUT ||
       (s->sym_class == SYM_OUTPUT && expr_has_z(s->definition))) {
@@ -307,7 +307,7 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
 
 void write_verilog_register(writer_context& w, symbol_entry* r) {
   const signal_view& signal = w.module->signal(r);
-  const std::vector<tree_node*>& terms = signal.terms;
+  term_list terms = signal.terms;
   bool has_reset = r->sym_class == SYM_REG_INIT;
   if (terms.empty() && (r->sym_class == SYM_REG_TIME || opts().opt_unclocked_fixreg || r->sym_class == SYM_REG)) {
     if (!has_reset) return;

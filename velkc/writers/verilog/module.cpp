@@ -177,7 +177,7 @@ void write_readmem(writer_context& w, symbol_entry* holder, tree_node* g, tree_n
 }
 
 void write_simulation_statement(writer_context& w, symbol_entry* holder) {
-  const std::vector<tree_node*>& terms = w.module->signal(holder).terms;
+  term_list terms = w.module->signal(holder).terms;
   if (terms.empty()) return;
   tree_node* g = arg(terms.front(), 0);
   tree_node* d = arg(terms.front(), 1);
@@ -254,7 +254,7 @@ void write_memory_image(writer_context& w, const symbol_entry* memory) {
 
 void write_memory(writer_context& w, symbol_entry* memory) {
   if (memory->value) write_memory_image(w, memory);
-  const std::vector<tree_node*>& terms = w.module->signal(memory).terms;
+  term_list terms = w.module->signal(memory).terms;
   if (terms.empty() || !clocking_declared(w, memory, true, false, "VB008")) return;
   std::string name = verilog_name(memory->name);
   emit(w, "always @(%sedge %s)\n  begin\n", verilog_module_clock_edge(), verilog_clock_of(memory).c_str());

@@ -76,7 +76,7 @@ void check_width(writer_context& w, const symbol_entry* target, tree_node* term)
 
 void write_conditional_assignment(writer_context& w, symbol_entry* s) {
   const signal_view& signal = w.module->signal(s);
-  const std::vector<tree_node*>& terms = signal.terms;
+  term_list terms = signal.terms;
   bool zform = expr_has_z(s->definition) || s->sym_class == SYM_TRISTATE || s->sym_class == SYM_INOUT;
   // The Verilog text assigns a tristate net term by term, any other net the
   // OR of all its terms, which computes every value in the widest width.
@@ -131,7 +131,7 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
 
 }  // namespace
 
-int vhdl_assignment_width(const symbol_entry* target, const std::vector<tree_node*>& terms) {
+int vhdl_assignment_width(const symbol_entry* target, term_list terms) {
   int width = target->width;
   for (tree_node* term : terms) {
     int own = verilog_length(value_of(term));
@@ -148,7 +148,7 @@ void print_vhdl_term_value(writer_context& w, const symbol_entry* target, tree_n
 void write_vhdl_net(writer_context& w, symbol_entry* s) {
   int c = s->sym_class;
   bool control = c == SYM_FUNC_OUT || c == SYM_FUNC_SELF;
-  const std::vector<tree_node*>& terms = w.module->signal(s).terms;
+  term_list terms = w.module->signal(s).terms;
   if ((c == SYM_FUNC_OUT || c == SYM_OUTPUT) && (!terms.empty() || c == SYM_FUNC_OUT))
     emit(w, "  %s <= %s;\n", vhdl_port_name(s).c_str(), vhdl_name(s).c_str());
   if (!control && c != SYM_OUTPUT && c != SYM_INOUT && c != SYM_WIRE && c != SYM_TRISTATE) return;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/module_view.h"
+
 struct symbol_entry;
 struct tree_node;
 struct writer_context;
@@ -25,4 +27,4 @@ void print_vhdl_term_value(writer_context& w, const symbol_entry* target, tree_n
 // The width the Verilog text computes the values of these terms in when it
 // assigns them together (as the OR of their guarded values): the target's,
 // or the widest value's.
-int vhdl_assignment_width(const symbol_entry* target, const std::vector<tree_node*>& terms);
+int vhdl_assignment_width(const symbol_entry* target, term_list terms);

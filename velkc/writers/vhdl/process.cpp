@@ -63,7 +63,7 @@ void warn_always_true(const symbol_entry* r, const tree_node* term) {
 // Returns whether an if is open at the end.
 bool write_chain(writer_context& w, const symbol_entry* r, bool open, int conditions) {
   const signal_view& signal = w.module->signal(r);
-  const std::vector<tree_node*>& terms = signal.terms;
+  term_list terms = signal.terms;
   std::string name = vhdl_name(r);
   // Verilog assigns each term on its own, or under -opt_reg all of them as
   // one OR, which computes every value in the widest width.
@@ -146,7 +146,7 @@ void write_clocked(writer_context& w, const symbol_entry* r, int label) {
   emit(w, "%s: process(%s)\nbegin\nif %s'event and %s='%d' then\n", vhdl_process_label(label).c_str(), clock.c_str(), clock.c_str(),
        clock.c_str(), clock_level(r));
   bool open = false;
-  const std::vector<tree_node*>& terms = w.module->signal(r).terms;
+  term_list terms = w.module->signal(r).terms;
   if (r->sym_class == SYM_REG_INIT) {
     emit(w, "  if %s='%d' then\n    %s <= ", reset_of(r).c_str(), reset_level(), vhdl_name(r).c_str());
     print_reset_value(w, r);
@@ -242,7 +242,7 @@ bool is_read_signal(const symbol_entry* s) {
 // The signals the terms read, the excluded one left out, each once, in
 // the order they are found (terms in order, each guard and value depth
 // first).
-std::vector<const symbol_entry*> read_signals(const std::vector<tree_node*>& terms, const symbol_entry* excluded) {
+std::vector<const symbol_entry*> read_signals(term_list terms, const symbol_entry* excluded) {
   std::vector<const symbol_entry*> found;
   std::unordered_set<const symbol_entry*> seen{excluded};
   std::unordered_set<const tree_node*> walked;
@@ -267,7 +267,7 @@ std::vector<const symbol_entry*> read_signals(const std::vector<tree_node*>& ter
 }  // namespace
 
 void write_vhdl_process(writer_context& w, symbol_entry* s, int& labels) {
-  const std::vector<tree_node*>& terms = w.module->signal(s).terms;
+  term_list terms = w.module->signal(s).terms;
   bool synchronous = opts().opt_sync_res != 0;
   switch (s->sym_class) {
     case SYM_REG:
@@ -318,7 +318,7 @@ void write_read_assignment(writer_context& w, const symbol_entry* s, tree_node* 
 }  // namespace
 
 void write_vhdl_memory_read(writer_context& w, symbol_entry* s) {
-  const std::vector<tree_node*>& terms = w.module->signal(s).terms;
+  term_list terms = w.module->signal(s).terms;
   const symbol_entry* memory = as_symbol(operand_or_null(value_of(terms.front()), 0));
   emit(w, "  process(%s ", memory ? vhdl_name(memory).c_str() : "");
   // Each signal found goes to the front of the list: the last found first.
