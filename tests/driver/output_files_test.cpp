@@ -26,7 +26,7 @@ TEST_P(CommitOutputFiles, ARenameThatFailsLeavesNoTemporary) {
   std::string dir = make_temp_dir();
   const char* names[] = {"a.v", "b.v", "c.v"};
   for (const char* name : names) {
-    FILE* f = open_output_file(dir + "/" + name, "w");
+    FILE* f = open_output_file(dir + "/" + name, "w", "AA034:File open error");
     ASSERT_NE(f, nullptr);
     std::fputs("text\n", f);
     std::fclose(f);

@@ -37,6 +37,13 @@ void expect_refused(const run_result& r, const std::string& near) {
       << r.err;
 }
 
+// Runs a bash command in `dir`, VELKC standing for the compiler reading
+// in.velk.
+run_result run_command(const std::string& dir, std::string command) {
+  command.replace(command.find("VELKC"), 5, std::string(VELKC_PATH) + " -f in.velk");
+  return run_program({"/bin/bash", "-c", command}, "", dir);
+}
+
 TEST(DataSafety, TheInputIsNeverAnOutput) {
   std::string dir = make_temp_dir();
   write_file(dir + "/in.velk", good);
@@ -119,12 +126,13 @@ TEST(DataSafety, AFailedRunLeavesOlderFilesAsTheyWere) {
 
 // The file the messages go to is never an output either: replacing it would
 // take the messages (the warnings of a run that succeeds) with it. The same
-// file under any name, also the file behind standard output.
+// file under any name, also the file behind standard output, or behind a
+// descriptor of another process (the shell's).
 struct messages_file_case {
   const char* name;
-  std::string command;  // run in a directory holding in.velk and out/
+  std::string command;  // VELKC stands for the compiler, which reads in.velk
   std::string info;     // the file that takes the messages
-  std::string near;
+  std::string near;     // PID stands for the shell's process number
 };
 
 void PrintTo(const messages_file_case& c, std::ostream* os) { *os << c.name; }
@@ -137,9 +145,12 @@ TEST_P(MessagesFile, IsNeverAnOutput) {
   // A warning the run must not lose.
   write_file(dir + "/in.velk", "declare t { input a[8]; output y[4]; }\nmodule t {\n  y = a;\n}\n");
   ASSERT_EQ(::mkdir((dir + "/out").c_str(), 0777), 0);
-  run_result r = run_program({"/bin/sh", "-c", std::string(VELKC_PATH) + " -f in.velk " + c.command}, "", dir);
+  // The shell stays while the compiler runs, its descriptors open.
+  run_result r = run_command(dir, "echo -n $$ > pid; " + c.command + "; exit $?");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(read_file(dir + "/" + c.info).find("velkc:AA162:Output file would replace the file the messages go to near (" + c.near + ")\n"),
+  std::string near = c.near;
+  if (std::string::size_type at = near.find("PID"); at != std::string::npos) near.replace(at, 3, read_file(dir + "/pid"));
+  EXPECT_NE(read_file(dir + "/" + c.info).find("velkc:AA162:Output file would replace the file the messages go to near (" + near + ")\n"),
             std::string::npos)
       << read_file(dir + "/" + c.info);
   // Nothing is written: out/ holds at most the messages.
@@ -149,11 +160,14 @@ TEST_P(MessagesFile, IsNeverAnOutput) {
 }
 
 const messages_file_case messages_file_cases[] = {
-    {"SameName", "-o F -info F", "F", "F"},
-    {"OtherName", "-info ./F -o F", "F", "F"},
-    {"ModuleFileUnderSplit", "-split -o out -info out/t.v", "out/t.v", "out/t.v"},
-    {"BenchFileUnderSplit", "-verisim -target t -split -o out -info out/t_sim.v", "out/t_sim.v", "out/t_sim.v"},
-    {"StandardOutput", "-info F -o /dev/stdout > F", "F", "/dev/stdout"},
+    {"SameName", "VELKC -o F -info F", "F", "F"},
+    {"OtherName", "VELKC -info ./F -o F", "F", "F"},
+    {"ModuleFileUnderSplit", "VELKC -split -o out -info out/t.v", "out/t.v", "out/t.v"},
+    {"BenchFileUnderSplit", "VELKC -verisim -target t -split -o out -info out/t_sim.v", "out/t_sim.v", "out/t_sim.v"},
+    {"StandardOutput", "VELKC -info F -o /dev/stdout > F", "F", "/dev/stdout"},
+    {"StandardErrorThroughTheShell", "exec 2>F; VELKC -o /proc/$$/fd/2", "F", "/proc/PID/fd/2"},
+    {"InfoFileThroughTheShell", "exec 5>G; VELKC -info G -o /proc/$$/fd/5", "G", "/proc/PID/fd/5"},
+    {"InfoFileThroughALinkToTheShell", "exec 5>G; ln -s /proc/$$/fd/5 L; VELKC -info G -o L", "G", "L"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MessagesFile, testing::ValuesIn(messages_file_cases),
@@ -178,9 +192,7 @@ TEST_P(DescriptorTarget, IsWrittenWhereItStands) {
   const descriptor_case& c = GetParam();
   std::string dir = make_temp_dir();
   write_file(dir + "/in.velk", good);
-  std::string command = c.command;
-  command.replace(command.find("VELKC"), 5, std::string(VELKC_PATH) + " -f in.velk");
-  run_result r = run_program({"/bin/bash", "-c", "set -o pipefail; " + command}, "", dir);
+  run_result r = run_command(dir, "set -o pipefail; " + c.command);
   EXPECT_EQ(r.status, 0) << r.err;
   std::string text = read_file(dir + "/out.v");
   EXPECT_EQ(text.substr(0, c.before.size()), c.before) << text;
@@ -201,6 +213,41 @@ const descriptor_case descriptor_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, DescriptorTarget, testing::ValuesIn(descriptor_cases),
                          [](const testing::TestParamInfo<descriptor_case>& info) { return info.param.name; });
 
+// A descriptor named as the output that cannot take text: the message says
+// why, and nothing is written.
+struct closed_descriptor_case {
+  const char* name;
+  std::string command;  // VELKC stands for the compiler, which reads in.velk
+  std::string message;
+};
+
+void PrintTo(const closed_descriptor_case& c, std::ostream* os) { *os << c.name; }
+
+class DescriptorThatTakesNoText : public testing::TestWithParam<closed_descriptor_case> {};
+
+TEST_P(DescriptorThatTakesNoText, SaysWhy) {
+  const closed_descriptor_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", good);
+  run_result r = run_command(dir, c.command);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "velkc:" + c.message + "\n");
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"in.velk"}));
+}
+
+const closed_descriptor_case closed_descriptor_cases[] = {
+    // Closed well above the descriptors the run opens itself (the input's).
+    {"Closed", "VELKC -o /dev/fd/57 57>&-", "AA034:File open error (descriptor 57 is not open) near (/dev/fd/57)"},
+    {"ClosedUnderProc", "VELKC -o /proc/self/fd/57 57>&-",
+     "AA034:File open error (descriptor 57 is not open) near (/proc/self/fd/57)"},
+    {"ReadOnly", "VELKC -o /dev/fd/7 7</dev/null", "AA034:File open error (descriptor 7 is open for reading only) near (/dev/fd/7)"},
+    {"ReadEndOfAPipe", "echo | VELKC -o /dev/stdin",
+     "AA034:File open error (descriptor 0 is open for reading only) near (/dev/stdin)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DescriptorThatTakesNoText, testing::ValuesIn(closed_descriptor_cases),
+                         [](const testing::TestParamInfo<closed_descriptor_case>& info) { return info.param.name; });
+
 // Any name the directory takes is written, however little room it leaves
 // for the temporary's; a longer one is refused at once.
 TEST(DataSafety, ALongNameIsWritten) {
@@ -218,7 +265,7 @@ TEST(DataSafety, ALongNameIsWritten) {
   std::string too_long(256, 'n');
   run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", too_long}, "", dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "velkc:AA034:File open error near (" + too_long.substr(0, 256) + ")\n");
+  EXPECT_EQ(r.err, "velkc:AA034:File open error (File name too long) near (" + too_long.substr(0, 256) + ")\n");
 }
 
 // A file the user may write, in a directory the user may not: the temporary

@@ -151,10 +151,12 @@ struct resolved_output {
 resolved_output resolved_target(const std::string& target) {
   std::string path = target;
   for (int hop = 0; hop <= max_link_hops; ++hop) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
+    // Named before the link is looked at: a descriptor that is not open has
+    // none, and is still no file to make.
     descriptor_link descriptor = descriptor_link_of(path);
     if (descriptor.is_link) return {path, descriptor};
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
     char link[PATH_MAX];
     ssize_t length = ::readlink(path.c_str(), link, sizeof link);
     // A link that cannot be read is left to the open, which reports it.
@@ -182,32 +184,38 @@ std::optional<std::string> temporary_name(const std::string& path) {
   return directory + "/" + std::string(lead) + base + std::string(tail);
 }
 
+// Why an output could not be made: the system's reason, or one of ours
+// where the system's would not say it.
+struct open_failure {
+  std::string reason;
+};
+
+open_failure system_reason(int error) { return {std::strerror(error)}; }
+
 // An open descriptor of this process as the output: written where it
 // stands, sharing its offset with whoever else writes it (a shell that adds
-// text after the run's), never replaced. Null with errno set when it is not
-// open for writing.
-FILE* open_descriptor(const std::string& target, int number, const char* mode) {
+// text after the run's), never replaced. Null with the reason when it is
+// not open for writing.
+FILE* open_descriptor(const std::string& target, int number, const char* mode, open_failure& failure) {
   int flags = ::fcntl(number, F_GETFL);
   struct stat st;
   if (flags < 0 || ::fstat(number, &st) != 0) {
-    errno = EBADF;
+    failure.reason = format_text("descriptor %d is not open", number);
     return nullptr;
   }
   bool read_as_input = std::find(protected_descriptors.begin(), protected_descriptors.end(), number) !=
                        protected_descriptors.end();
   if (read_as_input || is_protected_input(identity_of(st)))
     report_command_fatal("AA140:Output file would replace the input file", target);
-  refuse_messages_file_as_output(identity_of(st), target);
   if ((flags & O_ACCMODE) == O_RDONLY) {
-    errno = EBADF;
+    failure.reason = format_text("descriptor %d is open for reading only", number);
     return nullptr;
   }
   int fd = ::fcntl(number, F_DUPFD_CLOEXEC, 0);
   FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mode);
-  if (!file && fd >= 0) {
-    int error = errno;
-    ::close(fd);
-    errno = error;
+  if (!file) {
+    failure = system_reason(errno);
+    if (fd >= 0) ::close(fd);
   }
   return file;
 }
@@ -305,30 +313,42 @@ void refuse_input_as_output(const std::string& path) {
   if (is_input_file(path)) report_command_fatal("AA140:Output file would replace the input file", path);
 }
 
-FILE* open_output_file(const std::string& target, const char* mode) {
+namespace {
+
+// The file behind `target`, or null with the reason it cannot be made.
+FILE* make_output_file(const std::string& target, const char* mode, open_failure& failure) {
   refuse_input_as_output(target);
+  // By the file's identity, whatever the name: a link, another name of the
+  // file, or a descriptor of another process (/proc/PID/fd/N).
+  refuse_messages_file_as_output(identity_of_path(target), target);
   resolved_output resolved = resolved_target(target);
   if (resolved.loop) report_command_fatal("AA154:Output file is a loop of symbolic links", target);
   const std::string& path = resolved.path;
-  if (resolved.descriptor.ours) return open_descriptor(target, resolved.descriptor.number, mode);
-  // Another process's descriptor is opened as a device is.
-  if (resolved.descriptor.is_link) return std::fopen(path.c_str(), mode);
+  if (resolved.descriptor.ours) return open_descriptor(target, resolved.descriptor.number, mode, failure);
   struct stat st;
   bool replaces = ::stat(path.c_str(), &st) == 0;
-  if (replaces) {
-    if (!S_ISREG(st.st_mode)) return std::fopen(path.c_str(), mode);
-    refuse_messages_file_as_output(identity_of(st), target);
-    // A file the user may not write stays so, as an open for writing would
-    // have refused it.
-    if (::access(path.c_str(), W_OK) != 0) return nullptr;
+  // Another process's descriptor is opened as a device is.
+  if (resolved.descriptor.is_link || (replaces && !S_ISREG(st.st_mode))) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) failure = system_reason(errno);
+    return file;
+  }
+  // A file the user may not write stays so, as an open for writing would
+  // have refused it.
+  if (replaces && ::access(path.c_str(), W_OK) != 0) {
+    failure = system_reason(errno);
+    return nullptr;
   }
   std::optional<std::string> name = temporary_name(path);
   if (!name) {
-    errno = ENAMETOOLONG;
+    failure = system_reason(ENAMETOOLONG);
     return nullptr;
   }
   char* temporary = ::strdup(name->c_str());
-  if (!temporary) return nullptr;
+  if (!temporary) {
+    failure = system_reason(ENOMEM);
+    return nullptr;
+  }
   // On the list before the file exists: mkstemp fills in the name the
   // record holds, so a signal at any moment finds the file to remove.
   pending_file* record = new pending_file{temporary, path, pending.load()};
@@ -350,7 +370,7 @@ FILE* open_output_file(const std::string& target, const char* mode) {
                                        "output file (%s)",
                                        directory_of(path).c_str(), std::strerror(error)),
                            target);
-    errno = error;
+    failure = system_reason(error);
     return nullptr;
   }
   if (replaces) {
@@ -362,6 +382,15 @@ FILE* open_output_file(const std::string& target, const char* mode) {
   } else {
     ::fchmod(fd, default_file_mode());
   }
+  return file;
+}
+
+}  // namespace
+
+FILE* open_output_file(const std::string& target, const char* mode, const char* failure_message) {
+  open_failure failure;
+  FILE* file = make_output_file(target, mode, failure);
+  if (!file) report_command_fatal(format_text("%s (%s)", failure_message, failure.reason.c_str()), target);
   return file;
 }
 

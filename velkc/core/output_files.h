@@ -32,9 +32,13 @@ void refuse_input_as_output(const std::string& path);
 // which is made when missing; the link stays. The replacement gets the mode
 // (and, where the user may give it, the group) of the file it replaces.
 // Refuses (fatal) the input file (AA140), a loop of links (AA154), the file
-// the messages go to (AA162), and a target whose directory does not take the
-// temporary (AA161); null, with errno set, when the file cannot be made.
-FILE* open_output_file(const std::string& target, const char* mode);
+// the messages go to under any name (AA162: the same file, compared as the
+// input is, also through another process's descriptor), and a target whose
+// directory does not take the temporary (AA161). A file that cannot be made
+// ends the run with "`failure_message` (REASON)" near the target: the
+// system's reason, or that a descriptor named is not open or is open for
+// reading only.
+FILE* open_output_file(const std::string& target, const char* mode, const char* failure_message);
 
 // Puts every file opened so far in place, in the order they were opened.
 // Returns false and names the target that could not be put in place; the
