@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -350,31 +352,44 @@ TEST(DataSafety, AnInterruptedRunLeavesNoTrace) {
   }
 }
 
+// A design of `count` small modules m0, m1 ...: as many -split files.
+std::string many_modules(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "m" + std::to_string(i);
+    text += "declare " + name + " { input a[8]; output y[8]; }\nmodule " + name + " {\n  y = a ^ 8'd" +
+            std::to_string(i % 256) + ";\n}\n";
+  }
+  return text;
+}
+
+// Starts "velkc -f big.velk -split -o out" in `dir` as a shell starts it
+// (`signal_number` at its default action, whatever this process does with
+// it), its messages thrown away.
+pid_t start_split_run(const std::string& dir, int signal_number) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(signal_number, SIG_DFL);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::freopen("/dev/null", "w", stderr);
+    ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-split", "-o", "out", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
 // The same under -split, where the run makes a temporary per module while
 // the signal is handled: none is left.
 TEST(DataSafety, AnInterruptedSplitRunLeavesNoTemporary) {
   constexpr int modules = 5000;
   constexpr std::size_t files_seen = 20;
   std::string dir = make_temp_dir();
-  std::string text;
-  for (int i = 0; i < modules; ++i) {
-    std::string name = "m" + std::to_string(i);
-    text += "declare " + name + " { input a[8]; output y[8]; }\nmodule " + name + " {\n  y = a ^ 8'd" +
-            std::to_string(i % 256) + ";\n}\n";
-  }
-  write_file(dir + "/big.velk", text);
+  write_file(dir + "/big.velk", many_modules(modules));
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
     std::string out = dir + "/out";
     ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
-    pid_t pid = ::fork();
+    pid_t pid = start_split_run(dir, signal_number);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::signal(signal_number, SIG_DFL);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::freopen("/dev/null", "w", stderr);
-      ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-split", "-o", "out", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
     bool writing = false;
     for (int i = 0; i < 6000 && !writing; ++i) {
       writing = listing(out).size() >= files_seen;
@@ -389,6 +404,54 @@ TEST(DataSafety, AnInterruptedSplitRunLeavesNoTemporary) {
     EXPECT_TRUE(left.empty()) << strsignal(signal_number) << ": " << left.size() << " left, " << (left.empty() ? "" : *left.begin());
     for (const std::string& name : left) ::unlink((out + "/" + name).c_str());
     ASSERT_EQ(::rmdir(out.c_str()), 0);
+  }
+}
+
+// A signal that comes while a -split run puts its files in place ends the
+// run only once every file is in place: the files are never part old, part
+// new. The signal is sent as soon as the first file is seen put in place
+// (renamed into the directory), and then at later moments.
+TEST(DataSafety, ASignalWhileTheSplitFilesArePutInPlaceLeavesThemAllNew) {
+  constexpr int modules = 1000;
+  constexpr int rounds = 4;
+  std::string dir = make_temp_dir();
+  write_file(dir + "/big.velk", many_modules(modules));
+  std::string out = dir + "/out";
+  ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
+  for (int round = 0; round < rounds; ++round) {
+    for (int i = 0; i < modules; ++i) write_file(out + "/m" + std::to_string(i) + ".v", older);
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, out.c_str(), IN_MOVED_TO), 0);
+    pid_t pid = start_split_run(dir, SIGTERM);
+    ASSERT_GE(pid, 0);
+    // The first rename into the directory, then a little later each round.
+    pollfd ready{watch, POLLIN, 0};
+    constexpr int patience_ms = 120000;
+    bool renaming = ::poll(&ready, 1, patience_ms) == 1;
+    std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(watch);
+    EXPECT_TRUE(renaming) << "no file put in place";
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << status;
+    int old_files = 0, new_files = 0, temporaries = 0, other = 0;
+    for (const std::string& name : listing(out)) {
+      std::string file_text = read_file(out + "/" + name);
+      std::string module = name.substr(0, name.rfind('.'));
+      if (name[0] == '.')
+        ++temporaries;
+      else if (file_text == older)
+        ++old_files;
+      else if (file_text.find("module " + module + " (") != std::string::npos)
+        ++new_files;
+      else
+        ++other;
+    }
+    EXPECT_EQ(new_files, modules) << "round " << round << ": " << old_files << " files old";
+    EXPECT_EQ(temporaries + other, 0) << "round " << round;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,11 +169,15 @@ resolved_output resolved_target(const std::string& target) {
   return {target, {}, true};
 }
 
+// Put after a temporary's name, it names the older file kept while the
+// files of a run are put in place (".NAME.XXXXXX~").
+constexpr std::string_view older_file_mark = "~";
+
 // The temporary beside `path`: ".NAME.XXXXXX", NAME cut where the whole
-// would pass the directory's limit on the length of a name, so that any
-// name the directory takes can be written. Nothing when the directory
-// cannot take the name of the target itself: the rename would fail at the
-// run's end.
+// (with the older file's mark) would pass the directory's limit on the
+// length of a name, so that any name the directory takes can be written.
+// Nothing when the directory cannot take the name of the target itself: the
+// rename would fail at the run's end.
 std::optional<std::string> temporary_name(const std::string& path) {
   constexpr std::string_view lead = ".", tail = ".XXXXXX";
   std::string directory = directory_of(path);
@@ -179,7 +185,7 @@ std::optional<std::string> temporary_name(const std::string& path) {
   long name_max = ::pathconf(directory.c_str(), _PC_NAME_MAX);
   if (name_max <= 0) name_max = NAME_MAX;
   if (base.size() > static_cast<std::size_t>(name_max)) return std::nullopt;
-  std::size_t room = static_cast<std::size_t>(name_max) - lead.size() - tail.size();
+  std::size_t room = static_cast<std::size_t>(name_max) - lead.size() - tail.size() - older_file_mark.size();
   if (base.size() > room) base.resize(room);
   return directory + "/" + std::string(lead) + base + std::string(tail);
 }
@@ -220,13 +226,6 @@ FILE* open_descriptor(const std::string& target, int number, const char* mode, o
   return file;
 }
 
-// Takes every record off the list, oldest first.
-std::vector<pending_file*> take_pending() {
-  std::vector<pending_file*> files;
-  for (pending_file* p = pending.exchange(nullptr); p; p = p->next) files.push_back(p);
-  return {files.rbegin(), files.rend()};
-}
-
 void release(pending_file* p) {
   std::free(p->temporary);
   delete p;
@@ -240,7 +239,11 @@ void unlink_temporaries() {
 void remove_all_temporaries() {
   // Removed while still on the list: a signal in between finds them.
   unlink_temporaries();
-  for (pending_file* p : take_pending()) release(p);
+  pending_file* next = nullptr;
+  for (pending_file* p = pending.exchange(nullptr); p; p = next) {
+    next = p->next;
+    release(p);
+  }
 }
 
 // Every signal whose default action ends the process and that a process may
@@ -394,21 +397,92 @@ FILE* open_output_file(const std::string& target, const char* mode, const char* 
   return file;
 }
 
-bool commit_output_files(std::string& failed_target) {
-  // The records stay on the list while the files are renamed: a signal in
-  // between still finds the temporaries not yet in place.
-  std::vector<pending_file*> files;
-  for (pending_file* p = pending.load(); p; p = p->next) files.insert(files.begin(), p);
-  bool ok = true;
-  for (pending_file* p : files) {
-    if (ok && ::rename(p->temporary, p->target.c_str()) != 0) {
-      ok = false;
-      failed_target = p->target;
-    }
-    if (!ok) ::unlink(p->temporary);
+namespace {
+
+// How a file was put in place, which says how to take it back.
+enum class placement {
+  made,      // no file had its name: removing it takes it back
+  kept,      // the older file is kept under a second name: renaming it back takes it back
+  replaced,  // the older file is gone (a file system without hard links)
+};
+
+// A file of the run with the name its older file is kept under meanwhile.
+struct commit_entry {
+  pending_file* file;
+  std::string older;
+};
+
+placement put_in_place(const commit_entry& entry, bool& failed) {
+  const char* target = entry.file->target.c_str();
+  struct stat st;
+  bool older = ::lstat(target, &st) == 0;
+  // The older file keeps a second name until every file of the run is in
+  // place. A directory is not linked: the rename below refuses it.
+  bool kept = older && S_ISREG(st.st_mode) && ::link(target, entry.older.c_str()) == 0;
+  failed = ::rename(entry.file->temporary, target) != 0;
+  if (failed && kept) ::unlink(entry.older.c_str());
+  if (kept) return placement::kept;
+  return older ? placement::replaced : placement::made;
+}
+
+void take_back(const commit_entry& entry, placement how) {
+  if (how == placement::made) ::unlink(entry.file->target.c_str());
+  // Should even this fail, the older text stays under its second name.
+  if (how == placement::kept) ::rename(entry.older.c_str(), entry.file->target.c_str());
+}
+
+// Every signal is held off from the first file put in place until the list
+// of temporaries is empty: one that comes meanwhile ends the process after
+// that, with every file new (or every file old, when one could not be put
+// in place), and its handler finds nothing left to remove.
+class signals_held {
+ public:
+  signals_held() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before_);
   }
-  for (pending_file* p : take_pending()) release(p);
-  return ok;
+  ~signals_held() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace
+
+bool commit_output_files(std::string& failed_target) {
+  // Every allocation before the first rename: nothing can end the commit
+  // half way.
+  std::vector<commit_entry> entries;
+  for (pending_file* p = pending.load(); p; p = p->next)
+    entries.push_back({p, std::string(p->temporary) + std::string(older_file_mark)});
+  std::reverse(entries.begin(), entries.end());
+  std::vector<placement> placed;
+  placed.reserve(entries.size());
+  signals_held held;
+
+  bool failed = false;
+  for (const commit_entry& entry : entries) {
+    placement how = put_in_place(entry, failed);
+    if (failed) break;
+    placed.push_back(how);
+  }
+  if (failed) {
+    // A file that cannot be put in place takes back every one before it, the
+    // newest first (two files of one name come back in turn), and the new
+    // text of the rest is removed.
+    for (std::size_t i = placed.size(); i-- > 0;) take_back(entries[i], placed[i]);
+    for (std::size_t i = placed.size(); i < entries.size(); ++i) ::unlink(entries[i].file->temporary);
+    failed_target = entries[placed.size()].file->target;
+  } else {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (placed[i] == placement::kept) ::unlink(entries[i].older.c_str());
+  }
+  pending.store(nullptr);
+  for (const commit_entry& entry : entries) release(entry.file);
+  return !failed;
 }
 
 void discard_output_files() { remove_all_temporaries(); }

@@ -40,9 +40,13 @@ void refuse_input_as_output(const std::string& path);
 // reading only.
 FILE* open_output_file(const std::string& target, const char* mode, const char* failure_message);
 
-// Puts every file opened so far in place, in the order they were opened.
-// Returns false and names the target that could not be put in place; the
-// temporaries left are removed.
+// Puts every file opened so far in place, in the order they were opened: all
+// of them or none. Every signal is held off meanwhile, so one that comes
+// then ends the process once the files are new. When one cannot be put in
+// place, those before it are taken back (the older files return, files new
+// to their directory go) and no temporary is left; the result is false and
+// names that target. (On a file system without hard links, an older file
+// already replaced cannot come back.)
 bool commit_output_files(std::string& failed_target);
 
 // Removes every temporary not yet in place (a failed run).
