@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ const driver_case driver_cases[] = {
     {"UnwritableInfoFile", {"-info", "/nonexistent/dir/info.txt"}, 1,
      "velkc:AA032:Info File open error near (/nonexistent/dir/info.txt)\n", ""},
     {"OutputIntoMissingDirectory", {"-o", "/nonexistent/dir/out.v"}, 1,
-     "velkc:AA034:File open error near (/nonexistent/dir/out.v)\n", ""},
+     "velkc:AA034:File open error (No such file or directory) near (/nonexistent/dir/out.v)\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DriverRuns, ::testing::ValuesIn(driver_cases),
@@ -212,6 +213,42 @@ TEST(Driver, SplitDirectoryHandling) {
   EXPECT_EQ(deep.status, 1);
   EXPECT_NE(deep.err.find("AA033:cannot make directory"), std::string::npos);
 }
+
+struct split_failure_case {
+  const char* name;
+  std::vector<std::string> args;
+  const char* file;  // made a directory in the way of the file
+  const char* message;
+};
+
+void PrintTo(const split_failure_case& c, std::ostream* os) { *os << c.name; }
+
+class SplitFileThatCannotBeMade : public ::testing::TestWithParam<split_failure_case> {};
+
+// The message names the program, the file and the system's reason, as for
+// the -o file; nothing is written.
+TEST_P(SplitFileThatCannotBeMade, EndsTheRunSayingWhy) {
+  const split_failure_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", "declare t { input a[8]; output y[8]; }\nmodule t {\n  y = a;\n}\n");
+  ASSERT_EQ(::mkdir((dir + "/out").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((dir + "/out/" + c.file).c_str(), 0777), 0);
+  std::vector<std::string> args = {"-f", "in.velk", "-split", "-o", "out"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  run_result r = velkc(args, "", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, version_lines + "velkc:" + c.message + " near (out/" + c.file + ")\n");
+  EXPECT_EQ(listing(dir + "/out"), std::set<std::string>{c.file});
+}
+
+const split_failure_case split_failure_cases[] = {
+    {"SystemCModule", {"-systemc"}, "t.sc", "CD006:Could not open output file (Is a directory)"},
+    {"SystemCHeader", {"-systemc", "-sc_split_header"}, "t.sh", "CD006:Could not open output file (Is a directory)"},
+    {"SystemCBench", {"-scsim", "-target", "t"}, "t_sim.sc", "VB006:Could not open output file (Is a directory)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SplitFileThatCannotBeMade, ::testing::ValuesIn(split_failure_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Driver, OutputWriteErrorIsNotSuccess) {
   run_result r = velkc({"-verisim2", "-o", "/dev/full"});

@@ -258,7 +258,7 @@ TEST(BadInput, OutputIntoMissingDirectory) {
   std::string out = dir + "/missing/out.v";
   run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", out}, "", dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(":AA034:File open error near (" + out + ")"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("velkc:AA034:File open error (No such file or directory) near (" + out + ")"), std::string::npos) << r.err;
   EXPECT_FALSE(exists(dir + "/missing"));
 }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,13 @@ void expect_refused(const run_result& r, const std::string& near) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find(":AA140:Output file would replace the input file near (" + near + ")"), std::string::npos)
       << r.err;
+}
+
+// Runs a bash command in `dir`, VELKC standing for the compiler reading
+// in.velk.
+run_result run_command(const std::string& dir, std::string command) {
+  command.replace(command.find("VELKC"), 5, std::string(VELKC_PATH) + " -f in.velk");
+  return run_program({"/bin/bash", "-c", command}, "", dir);
 }
 
 TEST(DataSafety, TheInputIsNeverAnOutput) {
@@ -120,12 +129,13 @@ TEST(DataSafety, AFailedRunLeavesOlderFilesAsTheyWere) {
 
 // The file the messages go to is never an output either: replacing it would
 // take the messages (the warnings of a run that succeeds) with it. The same
-// file under any name, also the file behind standard output.
+// file under any name, also the file behind standard output, or behind a
+// descriptor of another process (the shell's).
 struct messages_file_case {
   const char* name;
-  std::string command;  // run in a directory holding in.velk and out/
+  std::string command;  // VELKC stands for the compiler, which reads in.velk
   std::string info;     // the file that takes the messages
-  std::string near;
+  std::string near;     // PID stands for the shell's process number
 };
 
 void PrintTo(const messages_file_case& c, std::ostream* os) { *os << c.name; }
@@ -138,9 +148,12 @@ TEST_P(MessagesFile, IsNeverAnOutput) {
   // A warning the run must not lose.
   write_file(dir + "/in.velk", "declare t { input a[8]; output y[4]; }\nmodule t {\n  y = a;\n}\n");
   ASSERT_EQ(::mkdir((dir + "/out").c_str(), 0777), 0);
-  run_result r = run_program({"/bin/sh", "-c", std::string(VELKC_PATH) + " -f in.velk " + c.command}, "", dir);
+  // The shell stays while the compiler runs, its descriptors open.
+  run_result r = run_command(dir, "echo -n $$ > pid; " + c.command + "; exit $?");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(read_file(dir + "/" + c.info).find("velkc:AA162:Output file would replace the file the messages go to near (" + c.near + ")\n"),
+  std::string near = c.near;
+  if (std::string::size_type at = near.find("PID"); at != std::string::npos) near.replace(at, 3, read_file(dir + "/pid"));
+  EXPECT_NE(read_file(dir + "/" + c.info).find("velkc:AA162:Output file would replace the file the messages go to near (" + near + ")\n"),
             std::string::npos)
       << read_file(dir + "/" + c.info);
   // Nothing is written: out/ holds at most the messages.
@@ -150,11 +163,14 @@ TEST_P(MessagesFile, IsNeverAnOutput) {
 }
 
 const messages_file_case messages_file_cases[] = {
-    {"SameName", "-o F -info F", "F", "F"},
-    {"OtherName", "-info ./F -o F", "F", "F"},
-    {"ModuleFileUnderSplit", "-split -o out -info out/t.v", "out/t.v", "out/t.v"},
-    {"BenchFileUnderSplit", "-verisim -target t -split -o out -info out/t_sim.v", "out/t_sim.v", "out/t_sim.v"},
-    {"StandardOutput", "-info F -o /dev/stdout > F", "F", "/dev/stdout"},
+    {"SameName", "VELKC -o F -info F", "F", "F"},
+    {"OtherName", "VELKC -info ./F -o F", "F", "F"},
+    {"ModuleFileUnderSplit", "VELKC -split -o out -info out/t.v", "out/t.v", "out/t.v"},
+    {"BenchFileUnderSplit", "VELKC -verisim -target t -split -o out -info out/t_sim.v", "out/t_sim.v", "out/t_sim.v"},
+    {"StandardOutput", "VELKC -info F -o /dev/stdout > F", "F", "/dev/stdout"},
+    {"StandardErrorThroughTheShell", "exec 2>F; VELKC -o /proc/$$/fd/2", "F", "/proc/PID/fd/2"},
+    {"InfoFileThroughTheShell", "exec 5>G; VELKC -info G -o /proc/$$/fd/5", "G", "/proc/PID/fd/5"},
+    {"InfoFileThroughALinkToTheShell", "exec 5>G; ln -s /proc/$$/fd/5 L; VELKC -info G -o L", "G", "L"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MessagesFile, testing::ValuesIn(messages_file_cases),
@@ -179,9 +195,7 @@ TEST_P(DescriptorTarget, IsWrittenWhereItStands) {
   const descriptor_case& c = GetParam();
   std::string dir = make_temp_dir();
   write_file(dir + "/in.velk", good);
-  std::string command = c.command;
-  command.replace(command.find("VELKC"), 5, std::string(VELKC_PATH) + " -f in.velk");
-  run_result r = run_program({"/bin/bash", "-c", "set -o pipefail; " + command}, "", dir);
+  run_result r = run_command(dir, "set -o pipefail; " + c.command);
   EXPECT_EQ(r.status, 0) << r.err;
   std::string text = read_file(dir + "/out.v");
   EXPECT_EQ(text.substr(0, c.before.size()), c.before) << text;
@@ -202,6 +216,41 @@ const descriptor_case descriptor_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, DescriptorTarget, testing::ValuesIn(descriptor_cases),
                          [](const testing::TestParamInfo<descriptor_case>& info) { return info.param.name; });
 
+// A descriptor named as the output that cannot take text: the message says
+// why, and nothing is written.
+struct closed_descriptor_case {
+  const char* name;
+  std::string command;  // VELKC stands for the compiler, which reads in.velk
+  std::string message;
+};
+
+void PrintTo(const closed_descriptor_case& c, std::ostream* os) { *os << c.name; }
+
+class DescriptorThatTakesNoText : public testing::TestWithParam<closed_descriptor_case> {};
+
+TEST_P(DescriptorThatTakesNoText, SaysWhy) {
+  const closed_descriptor_case& c = GetParam();
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.velk", good);
+  run_result r = run_command(dir, c.command);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "velkc:" + c.message + "\n");
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"in.velk"}));
+}
+
+const closed_descriptor_case closed_descriptor_cases[] = {
+    // Closed well above the descriptors the run opens itself (the input's).
+    {"Closed", "VELKC -o /dev/fd/57 57>&-", "AA034:File open error (descriptor 57 is not open) near (/dev/fd/57)"},
+    {"ClosedUnderProc", "VELKC -o /proc/self/fd/57 57>&-",
+     "AA034:File open error (descriptor 57 is not open) near (/proc/self/fd/57)"},
+    {"ReadOnly", "VELKC -o /dev/fd/7 7</dev/null", "AA034:File open error (descriptor 7 is open for reading only) near (/dev/fd/7)"},
+    {"ReadEndOfAPipe", "echo | VELKC -o /dev/stdin",
+     "AA034:File open error (descriptor 0 is open for reading only) near (/dev/stdin)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DescriptorThatTakesNoText, testing::ValuesIn(closed_descriptor_cases),
+                         [](const testing::TestParamInfo<closed_descriptor_case>& info) { return info.param.name; });
+
 // Any name the directory takes is written, however little room it leaves
 // for the temporary's; a longer one is refused at once.
 TEST(DataSafety, ALongNameIsWritten) {
@@ -219,7 +268,7 @@ TEST(DataSafety, ALongNameIsWritten) {
   std::string too_long(256, 'n');
   run_result r = run_program({VELKC_PATH, "-f", "in.velk", "-o", too_long}, "", dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "velkc:AA034:File open error near (" + too_long.substr(0, 256) + ")\n");
+  EXPECT_EQ(r.err, "velkc:AA034:File open error (File name too long) near (" + too_long.substr(0, 256) + ")\n");
 }
 
 // A file the user may write, in a directory the user may not: the temporary
@@ -304,31 +353,44 @@ TEST(DataSafety, AnInterruptedRunLeavesNoTrace) {
   }
 }
 
+// A design of `count` small modules m0, m1 ...: as many -split files.
+std::string many_modules(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "m" + std::to_string(i);
+    text += "declare " + name + " { input a[8]; output y[8]; }\nmodule " + name + " {\n  y = a ^ 8'd" +
+            std::to_string(i % 256) + ";\n}\n";
+  }
+  return text;
+}
+
+// Starts "velkc -f big.velk -split -o out" in `dir` as a shell starts it
+// (`signal_number` at its default action, whatever this process does with
+// it), its messages thrown away.
+pid_t start_split_run(const std::string& dir, int signal_number) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(signal_number, SIG_DFL);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::freopen("/dev/null", "w", stderr);
+    ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-split", "-o", "out", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
 // The same under -split, where the run makes a temporary per module while
 // the signal is handled: none is left.
 TEST(DataSafety, AnInterruptedSplitRunLeavesNoTemporary) {
   constexpr int modules = 5000;
   constexpr std::size_t files_seen = 20;
   std::string dir = make_temp_dir();
-  std::string text;
-  for (int i = 0; i < modules; ++i) {
-    std::string name = "m" + std::to_string(i);
-    text += "declare " + name + " { input a[8]; output y[8]; }\nmodule " + name + " {\n  y = a ^ 8'd" +
-            std::to_string(i % 256) + ";\n}\n";
-  }
-  write_file(dir + "/big.velk", text);
+  write_file(dir + "/big.velk", many_modules(modules));
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
     std::string out = dir + "/out";
     ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
-    pid_t pid = ::fork();
+    pid_t pid = start_split_run(dir, signal_number);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::signal(signal_number, SIG_DFL);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::freopen("/dev/null", "w", stderr);
-      ::execl(VELKC_PATH, VELKC_PATH, "-f", "big.velk", "-split", "-o", "out", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
     bool writing = false;
     for (int i = 0; i < 6000 && !writing; ++i) {
       writing = listing(out).size() >= files_seen;
@@ -343,6 +405,54 @@ TEST(DataSafety, AnInterruptedSplitRunLeavesNoTemporary) {
     EXPECT_TRUE(left.empty()) << strsignal(signal_number) << ": " << left.size() << " left, " << (left.empty() ? "" : *left.begin());
     for (const std::string& name : left) ::unlink((out + "/" + name).c_str());
     ASSERT_EQ(::rmdir(out.c_str()), 0);
+  }
+}
+
+// A signal that comes while a -split run puts its files in place ends the
+// run only once every file is in place: the files are never part old, part
+// new. The signal is sent as soon as the first file is seen put in place
+// (renamed into the directory), and then at later moments.
+TEST(DataSafety, ASignalWhileTheSplitFilesArePutInPlaceLeavesThemAllNew) {
+  constexpr int modules = 1000;
+  constexpr int rounds = 4;
+  std::string dir = make_temp_dir();
+  write_file(dir + "/big.velk", many_modules(modules));
+  std::string out = dir + "/out";
+  ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
+  for (int round = 0; round < rounds; ++round) {
+    for (int i = 0; i < modules; ++i) write_file(out + "/m" + std::to_string(i) + ".v", older);
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, out.c_str(), IN_MOVED_TO), 0);
+    pid_t pid = start_split_run(dir, SIGTERM);
+    ASSERT_GE(pid, 0);
+    // The first rename into the directory, then a little later each round.
+    pollfd ready{watch, POLLIN, 0};
+    constexpr int patience_ms = 120000;
+    bool renaming = ::poll(&ready, 1, patience_ms) == 1;
+    std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(watch);
+    EXPECT_TRUE(renaming) << "no file put in place";
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << status;
+    int old_files = 0, new_files = 0, temporaries = 0, other = 0;
+    for (const std::string& name : listing(out)) {
+      std::string file_text = read_file(out + "/" + name);
+      std::string module = name.substr(0, name.rfind('.'));
+      if (name[0] == '.')
+        ++temporaries;
+      else if (file_text == older)
+        ++old_files;
+      else if (file_text.find("module " + module + " (") != std::string::npos)
+        ++new_files;
+      else
+        ++other;
+    }
+    EXPECT_EQ(new_files, modules) << "round " << round << ": " << old_files << " files old";
+    EXPECT_EQ(temporaries + other, 0) << "round " << round;
   }
 }
 

@@ -308,7 +308,7 @@ TEST(Bench, SplitFileThatCannotBeOpened) {
   run_result r = run_program({VELKC_PATH, "-f", "t.velk", "-verisim", "-target", "counter", "-split", "-o", "out"},
                              "", dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("t.velk:10:VB006:Could not open output file near (out/counter_sim.v)\n"), std::string::npos)
+  EXPECT_NE(r.err.find("velkc:VB006:Could not open output file (Is a directory) near (out/counter_sim.v)\n"), std::string::npos)
       << r.err;
   EXPECT_TRUE(is_directory(dir + "/out/counter_sim.v"));
 }

@@ -108,7 +108,7 @@ TEST(SplitFiles, AFileThatCannotBeOpenedEndsTheRun) {
   write_file(dir + "/t.velk", two_modules);
   run_result r = run_program({VELKC_PATH, "-split", "-o", dir, "-f", dir + "/t.velk"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(":VB006:Could not open output file near (" + dir + "/a.v)\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("velkc:VB006:Could not open output file (Is a directory) near (" + dir + "/a.v)\n"), std::string::npos) << r.err;
   EXPECT_FALSE(read_file(dir + "/b.v").size() > 0);  // the run ended before module b
 }
 

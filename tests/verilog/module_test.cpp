@@ -332,7 +332,7 @@ TEST_F(ModuleWriter, SplitFileThatCannotBeOpenedEndsTheRun) {
   edit_options().opt_split = 1;
   edit_options().output_path = "/nonexistent/dir";
   tree_node* node = small_module();
-  DIES_WITH(write_module(node), "VB006:Could not open output file near \\(/nonexistent/dir/m.v\\)");
+  DIES_WITH(write_module(node), "velkc:VB006:Could not open output file \\(No such file or directory\\) near \\(/nonexistent/dir/m.v\\)");
 }
 
 TEST_F(ModuleWriter, NamesPrintedAsWrittenAreCheckedUnderThePrefix) {

@@ -207,7 +207,7 @@ TEST(vhdl_messages_run, a_split_file_that_cannot_be_opened_ends_the_run) {
   write_file(dir + "/t.velk", "declare m { input a; output q; }\nmodule m {\n  q = a;\n}\n");
   run_result r = run_program({VELKC_PATH, "-vhdl", "-split", "-o", "out", "-f", "t.velk"}, "", dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("t.velk:2:HC009:Could not open output file near (out/m.vhdl)\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("velkc:HC009:Could not open output file (Is a directory) near (out/m.vhdl)\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -578,7 +578,7 @@ TEST_F(vhdl_module_test, split_file_of_each_module) {
   EXPECT_NE(file.find("end RTL;\n\n\n\n--HEADER\n\n"), std::string::npos);
   edit_options().output_path = "/nonexistent/dir";
   tree_node* node = small_module("m2");
-  DIES_WITH(write_vhdl(node), "HC009:Could not open output file near \\(/nonexistent/dir/m2.vhdl\\)");
+  DIES_WITH(write_vhdl(node), "velkc:HC009:Could not open output file \\(No such file or directory\\) near \\(/nonexistent/dir/m2.vhdl\\)");
 }
 
 TEST_F(vhdl_module_test, revision_lines_and_cross_references) {

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,10 +153,12 @@ struct resolved_output {
 resolved_output resolved_target(const std::string& target) {
   std::string path = target;
   for (int hop = 0; hop <= max_link_hops; ++hop) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
+    // Named before the link is looked at: a descriptor that is not open has
+    // none, and is still no file to make.
     descriptor_link descriptor = descriptor_link_of(path);
     if (descriptor.is_link) return {path, descriptor};
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
     char link[PATH_MAX];
     ssize_t length = ::readlink(path.c_str(), link, sizeof link);
     // A link that cannot be read is left to the open, which reports it.
@@ -165,11 +169,15 @@ resolved_output resolved_target(const std::string& target) {
   return {target, {}, true};
 }
 
+// Put after a temporary's name, it names the older file kept while the
+// files of a run are put in place (".NAME.XXXXXX~").
+constexpr std::string_view older_file_mark = "~";
+
 // The temporary beside `path`: ".NAME.XXXXXX", NAME cut where the whole
-// would pass the directory's limit on the length of a name, so that any
-// name the directory takes can be written. Nothing when the directory
-// cannot take the name of the target itself: the rename would fail at the
-// run's end.
+// (with the older file's mark) would pass the directory's limit on the
+// length of a name, so that any name the directory takes can be written.
+// Nothing when the directory cannot take the name of the target itself: the
+// rename would fail at the run's end.
 std::optional<std::string> temporary_name(const std::string& path) {
   constexpr std::string_view lead = ".", tail = ".XXXXXX";
   std::string directory = directory_of(path);
@@ -177,46 +185,45 @@ std::optional<std::string> temporary_name(const std::string& path) {
   long name_max = ::pathconf(directory.c_str(), _PC_NAME_MAX);
   if (name_max <= 0) name_max = NAME_MAX;
   if (base.size() > static_cast<std::size_t>(name_max)) return std::nullopt;
-  std::size_t room = static_cast<std::size_t>(name_max) - lead.size() - tail.size();
+  std::size_t room = static_cast<std::size_t>(name_max) - lead.size() - tail.size() - older_file_mark.size();
   if (base.size() > room) base.resize(room);
   return directory + "/" + std::string(lead) + base + std::string(tail);
 }
 
+// Why an output could not be made: the system's reason, or one of ours
+// where the system's would not say it.
+struct open_failure {
+  std::string reason;
+};
+
+open_failure system_reason(int error) { return {std::strerror(error)}; }
+
 // An open descriptor of this process as the output: written where it
 // stands, sharing its offset with whoever else writes it (a shell that adds
-// text after the run's), never replaced. Null with errno set when it is not
-// open for writing.
-FILE* open_descriptor(const std::string& target, int number, const char* mode) {
+// text after the run's), never replaced. Null with the reason when it is
+// not open for writing.
+FILE* open_descriptor(const std::string& target, int number, const char* mode, open_failure& failure) {
   int flags = ::fcntl(number, F_GETFL);
   struct stat st;
   if (flags < 0 || ::fstat(number, &st) != 0) {
-    errno = EBADF;
+    failure.reason = format_text("descriptor %d is not open", number);
     return nullptr;
   }
   bool read_as_input = std::find(protected_descriptors.begin(), protected_descriptors.end(), number) !=
                        protected_descriptors.end();
   if (read_as_input || is_protected_input(identity_of(st)))
     report_command_fatal("AA140:Output file would replace the input file", target);
-  refuse_messages_file_as_output(identity_of(st), target);
   if ((flags & O_ACCMODE) == O_RDONLY) {
-    errno = EBADF;
+    failure.reason = format_text("descriptor %d is open for reading only", number);
     return nullptr;
   }
   int fd = ::fcntl(number, F_DUPFD_CLOEXEC, 0);
   FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mode);
-  if (!file && fd >= 0) {
-    int error = errno;
-    ::close(fd);
-    errno = error;
+  if (!file) {
+    failure = system_reason(errno);
+    if (fd >= 0) ::close(fd);
   }
   return file;
-}
-
-// Takes every record off the list, oldest first.
-std::vector<pending_file*> take_pending() {
-  std::vector<pending_file*> files;
-  for (pending_file* p = pending.exchange(nullptr); p; p = p->next) files.push_back(p);
-  return {files.rbegin(), files.rend()};
 }
 
 void release(pending_file* p) {
@@ -232,7 +239,11 @@ void unlink_temporaries() {
 void remove_all_temporaries() {
   // Removed while still on the list: a signal in between finds them.
   unlink_temporaries();
-  for (pending_file* p : take_pending()) release(p);
+  pending_file* next = nullptr;
+  for (pending_file* p = pending.exchange(nullptr); p; p = next) {
+    next = p->next;
+    release(p);
+  }
 }
 
 // Every signal whose default action ends the process and that a process may
@@ -305,30 +316,42 @@ void refuse_input_as_output(const std::string& path) {
   if (is_input_file(path)) report_command_fatal("AA140:Output file would replace the input file", path);
 }
 
-FILE* open_output_file(const std::string& target, const char* mode) {
+namespace {
+
+// The file behind `target`, or null with the reason it cannot be made.
+FILE* make_output_file(const std::string& target, const char* mode, open_failure& failure) {
   refuse_input_as_output(target);
+  // By the file's identity, whatever the name: a link, another name of the
+  // file, or a descriptor of another process (/proc/PID/fd/N).
+  refuse_messages_file_as_output(identity_of_path(target), target);
   resolved_output resolved = resolved_target(target);
   if (resolved.loop) report_command_fatal("AA154:Output file is a loop of symbolic links", target);
   const std::string& path = resolved.path;
-  if (resolved.descriptor.ours) return open_descriptor(target, resolved.descriptor.number, mode);
-  // Another process's descriptor is opened as a device is.
-  if (resolved.descriptor.is_link) return std::fopen(path.c_str(), mode);
+  if (resolved.descriptor.ours) return open_descriptor(target, resolved.descriptor.number, mode, failure);
   struct stat st;
   bool replaces = ::stat(path.c_str(), &st) == 0;
-  if (replaces) {
-    if (!S_ISREG(st.st_mode)) return std::fopen(path.c_str(), mode);
-    refuse_messages_file_as_output(identity_of(st), target);
-    // A file the user may not write stays so, as an open for writing would
-    // have refused it.
-    if (::access(path.c_str(), W_OK) != 0) return nullptr;
+  // Another process's descriptor is opened as a device is.
+  if (resolved.descriptor.is_link || (replaces && !S_ISREG(st.st_mode))) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) failure = system_reason(errno);
+    return file;
+  }
+  // A file the user may not write stays so, as an open for writing would
+  // have refused it.
+  if (replaces && ::access(path.c_str(), W_OK) != 0) {
+    failure = system_reason(errno);
+    return nullptr;
   }
   std::optional<std::string> name = temporary_name(path);
   if (!name) {
-    errno = ENAMETOOLONG;
+    failure = system_reason(ENAMETOOLONG);
     return nullptr;
   }
   char* temporary = ::strdup(name->c_str());
-  if (!temporary) return nullptr;
+  if (!temporary) {
+    failure = system_reason(ENOMEM);
+    return nullptr;
+  }
   // On the list before the file exists: mkstemp fills in the name the
   // record holds, so a signal at any moment finds the file to remove.
   pending_file* record = new pending_file{temporary, path, pending.load()};
@@ -350,7 +373,7 @@ FILE* open_output_file(const std::string& target, const char* mode) {
                                        "output file (%s)",
                                        directory_of(path).c_str(), std::strerror(error)),
                            target);
-    errno = error;
+    failure = system_reason(error);
     return nullptr;
   }
   if (replaces) {
@@ -365,21 +388,101 @@ FILE* open_output_file(const std::string& target, const char* mode) {
   return file;
 }
 
-bool commit_output_files(std::string& failed_target) {
-  // The records stay on the list while the files are renamed: a signal in
-  // between still finds the temporaries not yet in place.
-  std::vector<pending_file*> files;
-  for (pending_file* p = pending.load(); p; p = p->next) files.insert(files.begin(), p);
-  bool ok = true;
-  for (pending_file* p : files) {
-    if (ok && ::rename(p->temporary, p->target.c_str()) != 0) {
-      ok = false;
-      failed_target = p->target;
-    }
-    if (!ok) ::unlink(p->temporary);
+}  // namespace
+
+FILE* open_output_file(const std::string& target, const char* mode, const char* failure_message) {
+  open_failure failure;
+  FILE* file = make_output_file(target, mode, failure);
+  if (!file) report_command_fatal(format_text("%s (%s)", failure_message, failure.reason.c_str()), target);
+  return file;
+}
+
+namespace {
+
+// How a file was put in place, which says how to take it back.
+enum class placement {
+  made,      // no file had its name: removing it takes it back
+  kept,      // the older file is kept under a second name: renaming it back takes it back
+  replaced,  // the older file is gone (a file system without hard links)
+};
+
+// A file of the run with the name its older file is kept under meanwhile.
+struct commit_entry {
+  pending_file* file;
+  std::string older;
+};
+
+placement put_in_place(const commit_entry& entry, bool& failed) {
+  const char* target = entry.file->target.c_str();
+  struct stat st;
+  bool older = ::lstat(target, &st) == 0;
+  // The older file keeps a second name until every file of the run is in
+  // place. A directory is not linked: the rename below refuses it.
+  bool kept = older && S_ISREG(st.st_mode) && ::link(target, entry.older.c_str()) == 0;
+  failed = ::rename(entry.file->temporary, target) != 0;
+  if (failed && kept) ::unlink(entry.older.c_str());
+  if (kept) return placement::kept;
+  return older ? placement::replaced : placement::made;
+}
+
+void take_back(const commit_entry& entry, placement how) {
+  if (how == placement::made) ::unlink(entry.file->target.c_str());
+  // Should even this fail, the older text stays under its second name.
+  if (how == placement::kept) ::rename(entry.older.c_str(), entry.file->target.c_str());
+}
+
+// Every signal is held off from the first file put in place until the list
+// of temporaries is empty: one that comes meanwhile ends the process after
+// that, with every file new (or every file old, when one could not be put
+// in place), and its handler finds nothing left to remove.
+class signals_held {
+ public:
+  signals_held() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before_);
   }
-  for (pending_file* p : take_pending()) release(p);
-  return ok;
+  ~signals_held() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace
+
+bool commit_output_files(std::string& failed_target) {
+  // Every allocation before the first rename: nothing can end the commit
+  // half way.
+  std::vector<commit_entry> entries;
+  for (pending_file* p = pending.load(); p; p = p->next)
+    entries.push_back({p, std::string(p->temporary) + std::string(older_file_mark)});
+  std::reverse(entries.begin(), entries.end());
+  std::vector<placement> placed;
+  placed.reserve(entries.size());
+  signals_held held;
+
+  bool failed = false;
+  for (const commit_entry& entry : entries) {
+    placement how = put_in_place(entry, failed);
+    if (failed) break;
+    placed.push_back(how);
+  }
+  if (failed) {
+    // A file that cannot be put in place takes back every one before it, the
+    // newest first (two files of one name come back in turn), and the new
+    // text of the rest is removed.
+    for (std::size_t i = placed.size(); i-- > 0;) take_back(entries[i], placed[i]);
+    for (std::size_t i = placed.size(); i < entries.size(); ++i) ::unlink(entries[i].file->temporary);
+    failed_target = entries[placed.size()].file->target;
+  } else {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (placed[i] == placement::kept) ::unlink(entries[i].older.c_str());
+  }
+  pending.store(nullptr);
+  for (const commit_entry& entry : entries) release(entry.file);
+  return !failed;
 }
 
 void discard_output_files() { remove_all_temporaries(); }

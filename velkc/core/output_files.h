@@ -32,13 +32,21 @@ void refuse_input_as_output(const std::string& path);
 // which is made when missing; the link stays. The replacement gets the mode
 // (and, where the user may give it, the group) of the file it replaces.
 // Refuses (fatal) the input file (AA140), a loop of links (AA154), the file
-// the messages go to (AA162), and a target whose directory does not take the
-// temporary (AA161); null, with errno set, when the file cannot be made.
-FILE* open_output_file(const std::string& target, const char* mode);
+// the messages go to under any name (AA162: the same file, compared as the
+// input is, also through another process's descriptor), and a target whose
+// directory does not take the temporary (AA161). A file that cannot be made
+// ends the run with "`failure_message` (REASON)" near the target: the
+// system's reason, or that a descriptor named is not open or is open for
+// reading only.
+FILE* open_output_file(const std::string& target, const char* mode, const char* failure_message);
 
-// Puts every file opened so far in place, in the order they were opened.
-// Returns false and names the target that could not be put in place; the
-// temporaries left are removed.
+// Puts every file opened so far in place, in the order they were opened: all
+// of them or none. Every signal is held off meanwhile, so one that comes
+// then ends the process once the files are new. When one cannot be put in
+// place, those before it are taken back (the older files return, files new
+// to their directory go) and no temporary is left; the result is false and
+// names that target. (On a file system without hard links, an older file
+// already replaced cannot come back.)
 bool commit_output_files(std::string& failed_target);
 
 // Removes every temporary not yet in place (a failed run).

@@ -385,11 +385,7 @@ void open_output() {
   }
   // The -o file is a temporary until the run ends well (output_files.h):
   // a failed run leaves an older file of that name as it was.
-  if (opt.opt_output_file) {
-    FILE* f = open_output_file(opt.output_path, opt.output_open_mode);
-    if (!f) report_command_fatal("AA034:File open error", opt.output_path);
-    output_stream = f;
-  }
+  if (opt.opt_output_file) output_stream = open_output_file(opt.output_path, opt.output_open_mode, "AA034:File open error");
 }
 
 // The 25-character local-time text: "Www Mmm dd hh:mm:ss yyyy\n".

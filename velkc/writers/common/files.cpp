@@ -11,16 +11,11 @@ std::string split_file_name(const std::string& module_name, const char* suffix) 
 
 void split_file::open(const std::string& file_name, const char* open_failure) {
   close();
-  // A temporary until the run ends well; the input file is refused.
-  FILE* f = open_output_file(file_name, opts().output_open_mode);
-  if (!f) {
-    fatal_flag = 1;
-    report_error(open_failure, near_name{file_name});
-    return;  // not reached: the fatal report ends the run
-  }
-  file_ = f;
+  // A temporary until the run ends well; the input file is refused, and a
+  // file that cannot be made ends the run with `open_failure` and the reason.
+  file_ = open_output_file(file_name, opts().output_open_mode, open_failure);
   name_ = file_name;
-  w_.stream = f;
+  w_.stream = file_;
 }
 
 void split_file::close() {

@@ -10,8 +10,9 @@ struct writer_context;
 // A module's own file "<output_path>/<name><suffix>": while it is open it is
 // the context's stream; closing it (or the object going away) sets the
 // stream back to the run's output stream. An open that fails ends the run
-// with `open_failure`. Like every output of the run it is written to a
-// temporary that replaces the file only when the whole run succeeds.
+// with `open_failure` and the reason (output_files.h). Like every output of
+// the run it is written to a temporary that replaces the file only when the
+// whole run succeeds.
 class split_file {
  public:
   explicit split_file(writer_context& w) : w_(w) {}
