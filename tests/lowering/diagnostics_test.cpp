@@ -75,6 +75,13 @@ std::string param_sub(const std::string& input) {
 const std::string unused_c = "t.velk:2:AW093:Unused input signal c near (c)\n";
 const std::string unused_d = "t.velk:2:AW093:Unused input signal d near (d)\n";
 
+// Eight lines that drive b under conditions of their own.
+const std::string eight_drivers = [] {
+  std::string lines;
+  for (int k = 0; k < 8; ++k) lines += "  if (a[" + std::to_string(k) + "]) b = " + std::to_string(k + 1) + ";\n";
+  return lines;
+}();
+
 const diagnostics_case conflicts[] = {
     {"wire_driven_twice", body("  b = a;\n  b = 8'h01;\n"), 1, "t.velk:7:AA088:wire assertion conflict near (b)\n"},
     {"wire_driven_under_an_overlapping_guard", body("  b = a;\n  if (c) b = 0;\n"), 1,
@@ -85,17 +92,18 @@ const diagnostics_case conflicts[] = {
      "t.velk:9:AA087:register assertion conflict near (r)\n"},
     {"submodule_terminal_driven_twice", sub + body("  sub u;\n  u.x = a;\n  if (c) u.x = 0;\n  b = u.y;\n"), 1,
      "t.velk:15:AA088:wire assertion conflict near (_u_x)\n"},
-    // Older terms are found through what their guards share with the new
-    // one: the right operand of an AND, the part an -O1 merge adds to a
-    // term's guard, two nets with the same definition (each statement under
-    // a guard of more than eight operators gets a net of its own).
-    {"guard_and_its_and", body("  if (d) b = a;\n  if (c) { if (d) b = 0; }\n"), 1,
-     "t.velk:7:AA088:wire assertion conflict near (b)\n"},
-    {"guard_and_a_merged_term", body("  if (c) b = a;\n  if (d) b = a;\n  if (d) b = 0;\n"), 1,
-     "t.velk:8:AA088:wire assertion conflict near (b)\n", {"-O1"}},
+    // Older terms of a signal of many terms are found through what their
+    // guards share with the new one: the right operand of an AND, the part
+    // an -O1 merge adds to a term's guard, two nets with the same definition
+    // (each statement under a guard of more than eight operators gets a net
+    // of its own). Lines 6 to 13 drive b under other conditions.
+    {"guard_and_its_and", body(eight_drivers + "  if (d) b = a;\n  if (c) { if (d) b = 0; }\n"), 1,
+     "t.velk:15:AA088:wire assertion conflict near (b)\n"},
+    {"guard_and_a_merged_term", body(eight_drivers + "  if (c) b = a;\n  if (d) b = a;\n  if (d) b = 0;\n"), 1,
+     "t.velk:16:AA088:wire assertion conflict near (b)\n", {"-O1"}},
     {"statements_under_one_long_guard",
-     body("  if (c) if (d) if (c) if (d) if (c) b = a;\n  if (c) if (d) if (c) if (d) if (c) b = 0;\n"),
-     1, "t.velk:7:AA088:wire assertion conflict near (b)\n"},
+     body(eight_drivers + "  if (c) if (d) if (c) if (d) if (c) b = a;\n  if (c) if (d) if (c) if (d) if (c) b = 0;\n"),
+     1, "t.velk:15:AA088:wire assertion conflict near (b)\n"},
     // An if expression under a guard of its own condition: its inner else
     // value can never be taken, and conflicts with nothing.
     {"if_expression_under_its_own_condition", body("  b = if (c) (if (c) a else 8'h01) else 0;\n"), 0, unused_d},

@@ -177,6 +177,10 @@ guard_keys keys_of(tree_node* guard) {
 
 // ---- One signal's filed terms ----
 
+// A signal with fewer terms than this is compared with all of them; the
+// index pays from a few dozen terms on.
+constexpr std::size_t terms_compared_without_index = 8;
+
 // A net in the guards of filed terms, with the key of its definition list.
 // A net that may still get definitions is keyed again whenever the list's
 // head is not the one it was keyed from.
@@ -265,7 +269,18 @@ void append(std::vector<uint32_t>& to, const std::vector<uint32_t>& from) { to.i
 }  // namespace
 
 std::vector<tree_node*> overlap_candidates(symbol_entry* signal, tree_node* guard) {
-  signal_index& ix = indexes()[signal];
+  // Most signals have a term or two (every net the compiler makes has one):
+  // those are compared with all their terms, and get no index.
+  auto existing = indexes().find(signal);
+  if (existing == indexes().end()) {
+    std::vector<tree_node*> terms;
+    for (tree_node* cell = signal->definition; cell; cell = cell_next(cell)) {
+      if (terms.size() == terms_compared_without_index) break;
+      terms.push_back(cell_term(cell));
+    }
+    if (terms.size() < terms_compared_without_index) return terms;
+  }
+  signal_index& ix = existing != indexes().end() ? existing->second : indexes()[signal];
   file_new_terms(ix, signal);
   std::vector<uint32_t> found;
   guard_keys k = keys_of(guard);
@@ -313,7 +328,10 @@ std::vector<tree_node*> overlap_candidates(symbol_entry* signal, tree_node* guar
 }
 
 void refile_term(symbol_entry* signal, tree_node* term, tree_node* added_guard) {
-  signal_index& ix = indexes()[signal];
+  // A signal without an index files its terms as they stand once it gets one.
+  auto existing = indexes().find(signal);
+  if (existing == indexes().end()) return;
+  signal_index& ix = existing->second;
   file_new_terms(ix, signal);
   auto filed = ix.number_of.find(term);
   if (filed == ix.number_of.end()) return;
