@@ -8,8 +8,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$1/extparam"
 rm -rf "$work"; mkdir -p "$work"
 fail() { echo "FAILED (extparam): $*"; exit 1; }
-"$VELKC" -f "$here/fixtures/extparam.velk" -systemc -o "$work/design.sc" 2> "$work/velkc.err" \
-  || { cat "$work/velkc.err"; fail "velkc exited with status $?"; }
+"$VELKC" -f "$here/fixtures/extparam.velk" -systemc -o "$work/design.sc" 2> "$work/velkc.err"
+status=$?
+cat "$work/velkc.err"
+[ $status -eq 0 ] || fail "velkc exited with status $status"
 # shellcheck disable=SC2086 # the flags are words
 "$CXX" -std=c++17 -Wall -O0 ${SYSTEMC_CFLAGS:-} -I "$work" -o "$work/extparam" "$here/fixtures/extparam_main.cpp" \
   ${SYSTEMC_LIBS:-} > "$work/cxx.out" 2>&1
