@@ -57,20 +57,25 @@ const std::string sub =
     "  y = x;\n"
     "}\n";
 
-// Lines 1-9: a submodule psub whose terminals are as wide as its parameter
-// N makes them (the input as declared here, the output y[N-1:0]), and
-// whose parameter K is no width.
-std::string param_sub(const std::string& input) {
-  return "declare psub {\n"
+// Lines 1-6: the declare block of a submodule psub whose terminals are as
+// wide as its parameter N makes them (the input x and the output y as
+// declared here), and whose parameter K is no width; `marks` follow the
+// name (" interface").
+std::string param_declare(const std::string& input, const std::string& marks = "",
+                          const std::string& output = "output y[N-1:0]") {
+  return "declare psub" + marks + " {\n"
          "  param_int N = 4;\n"
          "  param_int K = 1;\n"
          "  " + input + ";\n"
-         "  output y[N-1:0];\n"
-         "}\n"
-         "module psub {\n"
-         "  y = x + K;\n"
+         "  " + output + ";\n"
          "}\n";
 }
+
+// Three lines: the body of psub.
+const std::string param_body = "module psub {\n  y = x + K;\n}\n";
+
+// Lines 1-9: psub declared and defined.
+std::string param_sub(const std::string& input) { return param_declare(input) + param_body; }
 
 const std::string unused_c = "t.velk:2:AW093:Unused input signal c near (c)\n";
 const std::string unused_d = "t.velk:2:AW093:Unused input signal d near (d)\n";
@@ -152,6 +157,36 @@ const diagnostics_case widths[] = {
     {"instance_parameters_keeping_the_widths",
      param_sub("input x[N]") + body("  psub u(N = 4, K = 3);\n  u.x = a[3:0];\n  b = {4'b0, u.y};\n"), 0,
      "t.velk:11:AW093:Unused input signal c near (c)\nt.velk:11:AW093:Unused input signal d near (d)\n"},
+    // A module without a body in the run (an interface module, or one only
+    // declared) has its text from elsewhere, which takes the parameters: the
+    // instance's nets are as wide as they make the terminals (a width the
+    // nets did not have would be warned of here), from their own low index.
+    {"instance_parameters_sizing_a_module_without_body",
+     param_declare("input x[N]") + body("  psub u4, u6(N = 6);\n  u4.x = a[3:0];\n  u6.x = a[5:0];\n"
+                                        "  b = {u6.y[5:4], 2'b0, u4.y};\n"),
+     0, "t.velk:8:AW093:Unused input signal c near (c)\nt.velk:8:AW093:Unused input signal d near (d)\n"},
+    {"instance_parameters_sizing_an_interface_module",
+     param_declare("input x[N]", " interface", "output y[2*N-1:N]") +
+         body("  psub u(N = 6, K = 2);\n  u.x = a[5:0];\n  b = {u.y[11], 1'b0, u.y};\n"),
+     0, "t.velk:8:AW093:Unused input signal c near (c)\nt.velk:8:AW093:Unused input signal d near (d)\n"},
+    {"instance_parameters_giving_no_width", param_declare("input x[N]") + body("  psub u(N = 0);\n  b = 0;\n"), 1,
+     "t.velk:12:AA062:Integer must be greater than 0 near (u)\n"},
+    // A body read after such an instance would be written at its own
+    // widths, which the instance's nets do not have: refused at the body.
+    // One read after instances that keep its widths is written.
+    {"body_after_an_instance_that_resized_it",
+     param_declare("input x[N]") + body("  psub u6(N = 6);\n  u6.x = a[5:0];\n  b = {2'b0, u6.y};\n") + param_body,
+     1,
+     "t.velk:8:AW093:Unused input signal c near (c)\nt.velk:8:AW093:Unused input signal d near (d)\n"
+     "t.velk:16:AA163:Parameters of instance u6 at t.velk:12 made terminal x 6 bits wide before the body of module "
+     "psub; the module is written 4 bits wide, as declared near (psub)\n"},
+    {"instance_of_the_module_being_read",
+     param_declare("input x[N]") + "module psub {\n  psub u(N = 6);\n  u.x = x;\n  y = u.y[3:0] + K;\n}\n", 1,
+     "t.velk:8:AA160:Parameters of instance u make terminal x 6 bits wide; module psub is written 4 bits wide, as "
+     "declared near (u)\n"},
+    {"body_after_instances_keeping_its_widths",
+     param_declare("input x[N]") + body("  psub u(K = 2);\n  u.x = a[3:0];\n  b = {4'b0, u.y};\n") + param_body, 0,
+     "t.velk:8:AW093:Unused input signal c near (c)\nt.velk:8:AW093:Unused input signal d near (d)\n"},
     {"real_value_for_a_16_bit_register", body("  reg r[16];\n  r := 1.5;\n  b = 8'r;\n"), 1,
      "t.velk:7:AA102:Destination must be 32 or 64bit near ()\n"},
 };

@@ -5,12 +5,14 @@
 // construct the user wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/limits.h"
 #include "run_program.h"
 
 namespace {
@@ -202,6 +204,26 @@ TEST(Cost, RefusalsNameTheConstruct) {
   expect_refused(compile("declare t { input a; output y; }\nmodule t {\n  wire w;\n"
                          "  w = ^(4096{(4096{a})});\n  y = w;\n}\n"),
                  "in.velk:4:AA144:Expression too large to elaborate (more than ", "steps) near (a)");
+}
+
+// A module's budget counts the tokens of its own text only. The replication
+// asks for more steps than the base and a thousand tokens allow: its own
+// module, of a few dozen tokens, is refused, whether it stands alone or
+// after a module of several thousand tokens, whose tokens give it nothing.
+TEST(Cost, AModuleBudgetCountsOnlyItsOwnTokens) {
+  constexpr int64_t own_tokens_at_most = 1000;
+  const int64_t parts = module_work_steps_base + work_steps_per_token * own_tokens_at_most;
+  std::string long_module = "declare big { input a[8]; output y[8]; }\nmodule big {\n  y = a";
+  for (int64_t i = 0; i < 2 * own_tokens_at_most; ++i) long_module += " + a";  // two tokens each
+  long_module += ";\n}\n";
+  const std::string replication = "declare t { input a; output y; }\nmodule t {\n  wire w;\n  w = ^(" +
+                                  std::to_string(parts) + "{a});\n  y = w;\n}\n";
+  for (const std::string& before : {std::string(), long_module}) {
+    const long line = std::count(before.begin(), before.end(), '\n') + 4;
+    expect_refused(compile(before + replication),
+                   "in.velk:" + std::to_string(line) + ":AA144:Expression too large to elaborate (more than ",
+                   "steps) near (a)");
+  }
 }
 
 }  // namespace

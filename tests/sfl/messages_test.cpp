@@ -253,6 +253,26 @@ TEST(SflWriterRefusals, WarningForAdditionErrorForUnprintableBound) {
   EXPECT_EQ(read_file(r.dir + "/bound.sfl"), "");
 }
 
+// SFL has no parameters, and the declare block of a module holds its own
+// widths: an instance whose parameters give the terminals of a module
+// without a body other widths (its nets have them) cannot be written
+// (SE008, an error, at the instance); one whose parameters keep them is.
+TEST(SflWriterRefusals, InstanceResizedByItsParameters) {
+  const std::string ext = "declare ext {\n  param_int W = 4;\n  input d[W];\n  output q[W];\n}\n"
+                          "declare top {\n  input a[8];\n  output b[8];\n}\nmodule top {\n";
+  run_in_dir r = run_velkc("", {});
+  write_file(r.dir + "/wide.velk", ext + "  ext u(W = 8);\n  u.d = a;\n  b = u.q;\n}\n");
+  run_result wide = run_program({VELKC_PATH, "-velk2sfl", "-f", "wide.velk", "-o", "wide.sfl"}, "", r.dir);
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_EQ(errors(wide), "wide.velk:11:SE008:not supported feature for SFL near (u)\n");
+  EXPECT_EQ(read_file(r.dir + "/wide.sfl"), "");
+
+  write_file(r.dir + "/kept.velk", ext + "  ext u(W = 4);\n  u.d = a[3:0];\n  b = {4'b0, u.q};\n}\n");
+  run_result kept = run_program({VELKC_PATH, "-velk2sfl", "-f", "kept.velk", "-o", "kept.sfl"}, "", r.dir);
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(read_file(r.dir + "/kept.sfl").find("ext u;"), std::string::npos);
+}
+
 // A name SFL reads as a keyword cannot be written as SFL: SE008, an error,
 // at the name's declaration, wherever the name stands (the module, a
 // declare block of a module never defined, the type of an instance), and no

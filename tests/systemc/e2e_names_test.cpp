@@ -95,6 +95,30 @@ const name_case name_cases[] = {
     {"ModuleMain", "main", "u", {}, ""},
 };
 
+// A module that nothing instantiates names a class all the same: its own
+// name is refused at its declaration, and no text is written.
+TEST(SystemcModuleNames, ALoneModuleIsRefusedByItsOwnName) {
+  struct lone_case {
+    const char* module;
+    std::vector<std::string> options;
+  };
+  const lone_case cases[] = {
+      {"std", {}},       {"sc_core", {}},   {"sc_dt", {}},           {"sc_main", {}},
+      {"sc_module", {}}, {"std", {"-p"}},   {"int", {"-p"}},         {"SC_METHOD", {"-p"}},
+      {"sc_uint", {"-p"}}, {"sensitive", {"-p"}},
+  };
+  for (const lone_case& c : cases) {
+    const std::string name = c.module;
+    std::string dir = make_temp_dir();
+    run_result r = compile("declare " + name + " { input a[4]; output q[4]; }\nmodule " + name + " { q = a; }\n",
+                           c.options, dir);
+    std::string messages = r.err.compare(0, banner.size(), banner) == 0 ? r.err.substr(banner.size()) : r.err;
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(messages, "t.velk:1:L8017:SystemC(C++) reserved word near (" + name + ")\n") << name;
+    EXPECT_EQ(listing(dir).count("t.sc"), 0u) << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, SystemcNames, ::testing::ValuesIn(name_cases),
                          [](const ::testing::TestParamInfo<name_case>& info) { return info.param.name; });
 

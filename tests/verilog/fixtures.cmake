@@ -76,6 +76,11 @@ verilog_fixture(report report report BENCH report_tb.v EXPECT "^tick +0$" "^tick
 # An interface module as a submodule: no clock and reset anywhere in its text.
 verilog_fixture(iface iface itop BENCH iface_tb.v)
 
+# Submodules whose text comes from elsewhere (a declared module without a
+# body, an interface module), instantiated with parameters that widen or
+# narrow their terminals: compiled beside that text, at those widths.
+verilog_fixture(extparam extparam extparam BENCH extparam_tb.v EXTRA extparam_ext.v)
+
 # Most constructs of the language in one design (text checks only).
 verilog_fixture(features features top)
 

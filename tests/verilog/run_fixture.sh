@@ -21,11 +21,13 @@
 #   --split           compile with -split into a directory: one file per
 #                     module, each beginning with the time-scale preamble,
 #                     and nothing of the modules on standard output
+#   --extra FILE      Verilog in FIXTURE_DIR that every reader takes beside
+#                     the design: the text of submodules velkc does not write
 # Tools come from the environment: VELKC, IVERILOG, VVP, VERILATOR, YOSYS.
 set -u
 
 fixtures="$1"; name="$2"; top="$3"; shift 3
-bench=""; defines=(); synth=1; golden=""; expects=(); split=0; lint_waivers=()
+bench=""; defines=(); synth=1; golden=""; expects=(); split=0; lint_waivers=(); extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --bench) bench="$2"; shift 2 ;;
@@ -35,6 +37,7 @@ while [ $# -gt 0 ]; do
     --expect) expects+=("$2"); shift 2 ;;
     --split) split=1; shift ;;
     --mixed-widths) lint_waivers+=(-Wno-WIDTH); shift ;;
+    --extra) extra+=("$fixtures/$2"); shift 2 ;;
     --) shift; break ;;
     *) echo "run_fixture: unknown argument $1"; exit 2 ;;
   esac
@@ -78,7 +81,7 @@ fi
 
 # Every net must be declared: compile the design under `default_nettype none.
 printf '`default_nettype none\n' > "$work/nettype.v"
-sources=("$work/nettype.v" "$design")
+sources=("$work/nettype.v" "$design" "${extra[@]}")
 if [ -n "$bench" ] && [ $split -eq 1 ]; then
   # Split files set the time scale; the bench states the same one itself.
   { printf '`timescale 1ns / 1ns\n'; cat "$fixtures/$bench"; } > "$work/bench.v"
@@ -123,14 +126,14 @@ fi
 #    such a design tests (velkc warns of them itself).
 # Every other class stays on. --timing: the simulation-only checks and
 # -psddly delay statements by #1, which Verilator reads only in timing mode.
-"$VERILATOR" --lint-only -Wall --timing --default-language 1364-2005 -Wno-DECLFILENAME -Wno-UNUSED -Wno-DEFPARAM "${lint_waivers[@]}" --top-module "$top" "$design" \
+"$VERILATOR" --lint-only -Wall --timing --default-language 1364-2005 -Wno-DECLFILENAME -Wno-UNUSED -Wno-DEFPARAM "${lint_waivers[@]}" --top-module "$top" "$design" "${extra[@]}" \
   > "$work/verilator.out" 2>&1
 status=$?
 cat "$work/verilator.out"
 [ $status -eq 0 ] || fail "verilator lint failed"
 
 if [ $synth -eq 1 ]; then
-  "$YOSYS" -q -p "read_verilog $design; synth -top $top" > "$work/yosys.out" 2>&1
+  "$YOSYS" -q -p "read_verilog $design ${extra[*]}; synth -top $top" > "$work/yosys.out" 2>&1
   status=$?
   cat "$work/yosys.out"
   [ $status -eq 0 ] || fail "yosys could not synthesize the design"

@@ -68,6 +68,11 @@ vhdl_fixture(inst_buffered inst top SHARED BENCH inst_tb.vhdl OPTIONS -subclock_
 vhdl_fixture(params params params BENCH params_tb.vhdl
              EXPECT "^ NAME : string := \"scale\" ; $" "^     NAME => \"other\" , $" "^     K => 5  \\)$")
 
+# Submodules whose text comes from elsewhere (the bench's entities), their
+# instances' generics giving their ports other widths than the declared
+# ones: unconstrained component ports, a one-bit net bound to bit 0.
+vhdl_fixture(extparam extparam extparam SHARED BENCH extparam_tb.vhdl)
+
 # -opt_sel -opt_vhdl: nets and registers of several drivers as and-or
 # selectors.
 vhdl_fixture(widecond_selectors widecond widecond SHARED BENCH widecond_tb.vhdl OPTIONS -opt_sel -opt_vhdl)

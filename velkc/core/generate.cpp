@@ -152,6 +152,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
     report_error("AA010:no declare statement module", near_name{module->name});
     return -1;
   }
+  if (!body_fits_earlier_instances(module)) return -1;
   if (opts().opt_verbose) {
     std::fprintf(info_stream, "Generating MODULE(%s)\n", module->name);
     std::fflush(info_stream);

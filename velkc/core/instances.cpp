@@ -62,6 +62,15 @@ symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal) 
   return find_symbol(net_name.c_str());
 }
 
+symbol_entry* instance_net(const symbol_entry* instance, const symbol_entry* terminal) {
+  return find_symbol(format_text("_%s_%s", instance->name, terminal->name).c_str());
+}
+
+bool resized_by_instance(const symbol_entry* instance, const symbol_entry* terminal) {
+  const symbol_entry* net = instance_net(instance, terminal);
+  return net && net->width != terminal->width;
+}
+
 bool resolve_element_operands(op_node* node, const char* missing) {
   for (int k = 0; k < node->count; ++k) {
     tree_node* element = node->operands[k];

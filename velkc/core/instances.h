@@ -23,6 +23,16 @@ int bad_instance_index(const tree_node* reference);
 // an element reference), or null when there is none.
 symbol_entry* find_instance_terminal(tree_node* reference, tree_node* terminal);
 
+// The net of a terminal of an instance symbol ("_instance_terminal"), or
+// null when there is none.
+symbol_entry* instance_net(const symbol_entry* instance, const symbol_entry* terminal);
+
+// Whether the instance's parameters gave its net of the terminal another
+// width than the module's own values give the terminal. Only a module whose
+// text velkc does not write is so resized: that text, from elsewhere, takes
+// the parameters.
+bool resized_by_instance(const symbol_entry* instance, const symbol_entry* terminal);
+
 // Replaces, in place, the operands of `node` that name instance array
 // elements with a constant index by the element's symbol; a STRUCT node
 // gives the carrier of its instance instead.

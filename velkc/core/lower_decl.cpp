@@ -68,41 +68,45 @@ bool scalar_width(tree_node* expr, int line, int32_t& width) {
   return true;
 }
 
-// Widths of data terminals and structure members: a constant, or a range
-// [msb:lsb] that also sets the low index. A range must be made of constants
-// and run downwards like any width (msb below lsb has no bits).
-bool range_width(tree_node* expr, int line, symbol_entry* s) {
+}  // namespace
+
+bool range_bits(tree_node* expr, int line, int32_t& width, int32_t& lsb) {
+  int64_t msb_value = 0;
+  int64_t lsb_value = 0;
   if (is_const(expr)) {
-    int32_t width = eval_int(expr);
-    if (width < 1) {
-      report_error_at(not_positive, line);
-      return false;
-    }
-    if (width > max_width_bits) {
-      report_error_at(width_too_large, line);
-      return false;
-    }
-    s->width = width;
-    return true;
-  }
-  if (!is_opcode(expr, BITLEFT) || as_op(expr)->count < 2 || !is_const(operand(expr, 0)) ||
-      !is_const(operand(expr, 1))) {
+    msb_value = int64_t{eval_int(expr)} - 1;
+  } else if (is_opcode(expr, BITLEFT) && as_op(expr)->count >= 2 && is_const(operand(expr, 0)) &&
+             is_const(operand(expr, 1))) {
+    msb_value = eval_int(operand(expr, 0));
+    lsb_value = eval_int(operand(expr, 1));
+  } else {
     report_error_at(not_scalar, line);
     return false;
   }
-  int64_t msb = eval_int(operand(expr, 0));
-  int64_t lsb = eval_int(operand(expr, 1));
-  int64_t width = msb - lsb + 1;
-  if (width < 1) {
+  int64_t bits = msb_value - lsb_value + 1;
+  if (bits < 1) {
     report_error_at(not_positive, line);
     return false;
   }
-  if (width > max_width_bits) {
+  if (bits > max_width_bits) {
     report_error_at(width_too_large, line);
     return false;
   }
-  s->width = static_cast<int32_t>(width);
-  s->lsb = static_cast<int32_t>(lsb);
+  width = static_cast<int32_t>(bits);
+  lsb = static_cast<int32_t>(lsb_value);
+  return true;
+}
+
+namespace {
+
+// A data terminal or structure member takes its width, and from a range its
+// low index too.
+bool range_width(tree_node* expr, int line, symbol_entry* s) {
+  int32_t width = 0;
+  int32_t lsb = 0;
+  if (!range_bits(expr, line, width, lsb)) return false;
+  s->width = width;
+  if (!is_const(expr)) s->lsb = lsb;
   return true;
 }
 

@@ -61,6 +61,11 @@ int lower_state_statement(op_node* stmt, tree_node* guard);   // STATENAME, FIRS
 int lower_stage_statement(op_node* stmt, tree_node* guard);   // STAGENAME, SEGMENTNAME, STAGE, SEGMENT, CALL, GENERATE, RELAY, FINISH
 int lower_control_statement(op_node* stmt, tree_node* guard); // FUNC, DO, PROCNAME, PROCDEF, PROC, SEQ, INIT, RETURN, GOTO to a label
 int lower_instance_or_directive(op_node* stmt, tree_node* guard);  // SUBMODULE and the simulation directives
+// A module body read after an instance whose parameters gave the module's
+// terminals other widths than its own values do (the module had no body
+// then, and the instance's nets took those widths): the body would be
+// written at its own widths. False, after reporting AA163 at the body.
+bool body_fits_earlier_instances(const symbol_entry* module);
 
 // ---- Elaboration (expressions) ----
 // width: null, or an integer node holding the width the context expects.
@@ -142,6 +147,11 @@ bool constant_address(tree_node* address, int64_t& value);
 // Width of a term_definition's width expression: a constant, or the range
 // msb - lsb + 1 of a BITLEFT node; 0 when it is neither.
 int32_t term_definition_width(tree_node* term);
+// The bits a data terminal's or structure member's width expression gives:
+// a constant of at least 1 (low index 0), or a range [msb:lsb] of constants
+// running downwards; at most max_width_bits wide. False, after reporting at
+// `line` (near the near text at hand), when it gives none.
+bool range_bits(tree_node* expr, int line, int32_t& width, int32_t& lsb);
 // Puts the guarded term (guard, value) in front of a symbol's definitions.
 void prepend_definition(symbol_entry* symbol, tree_node* guard, tree_node* value);
 // The rows of elaborate_expr for references (elaborate.cpp) and operators

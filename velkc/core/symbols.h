@@ -83,7 +83,8 @@ struct symbol_entry : tree_node {
   uint32_t list_id;         // which list the entry was appended to (name index)
   symbol_entry* next;       // link of the list that holds the entry
   tree_node* declaration;
-  tree_node* auxiliary;
+  tree_node* auxiliary;     // SYM_MODULE: (instance, terminal, width) of the first
+                            // instance that resized it before its body was read
   tree_node* definition;    // definition_list, state code, records ...
   tree_node* value;         // reset/initial value, parameter value, own list head
   tree_node* saved_lists;

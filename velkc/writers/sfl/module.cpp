@@ -7,6 +7,7 @@
 
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/instances.h"
 #include "core/module_view.h"
 #include "core/options.h"
 #include "core/symbols.h"
@@ -139,6 +140,15 @@ void warn_of_directive(writer_context& w, symbol_entry* holder) {
     report_sfl_unsupported(directive, true);
 }
 
+// SFL has no parameters: the declare block of an instance's module holds
+// its own widths, which the parameters of the instance may have changed
+// (in a module whose text velkc does not write).
+bool resizes_a_terminal(const symbol_entry* instance) {
+  for (const symbol_entry* t = is_symbol(instance->value) ? as_symbol_entry(instance->value) : nullptr; t; t = t->next)
+    if (t->sym_class != SYM_PARAM_INT && t->sym_class != SYM_PARAM_STR && resized_by_instance(instance, t)) return true;
+  return false;
+}
+
 void write_internals(writer_context& w) {
   for (symbol_entry* s : w.module->symbols) {
     symbol_position at(s);
@@ -149,7 +159,8 @@ void write_internals(writer_context& w) {
         break;
       case SYM_SUBMODULE: {
         symbol_entry* type = is_opcode(s->declaration, OP_PAIR) ? as_symbol(arg(s->declaration, 3)) : nullptr;
-        if (!type) {
+        if (!type || resizes_a_terminal(s)) {
+          near_text = s->name;
           report_sfl_unsupported(s, false);
           break;
         }

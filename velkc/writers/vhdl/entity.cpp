@@ -8,6 +8,7 @@
 #include "core/arena.h"
 #include "core/consteval.h"
 #include "core/diagnostics.h"
+#include "core/instances.h"
 #include "core/module_view.h"
 #include "core/options.h"
 #include "core/symbols.h"
@@ -69,7 +70,14 @@ std::vector<const symbol_entry*> vhdl_port_terminals(const symbol_entry* module,
 
 namespace {
 
-std::string port_clause(const symbol_entry* module, tree_node* body) {
+// Ports written as unconstrained vectors: in a component declaration, the
+// data terminals to which the parameters of an instance in the architecture
+// give another width than the module's own values do. Only a module that
+// velkc does not write can be so resized (its text, from elsewhere, takes
+// the parameters); the net of each instance gives the port its bits.
+using port_set = std::unordered_set<const symbol_entry*>;
+
+std::string port_clause(const symbol_entry* module, tree_node* body, const port_set& unconstrained) {
   std::vector<tree_node*> declarations = port_declarations(port_source(module, body));
   bool any_terminal = false;
   for (tree_node* d : declarations) any_terminal = any_terminal || !declared_terminals(d).empty();
@@ -87,7 +95,9 @@ std::string port_clause(const symbol_entry* module, tree_node* body) {
       if (!first) text += ";\n";
       first = false;
       text += " " + vhdl_port_name(t) + ": " + port_mode(d);
-      if (t->width < 2)
+      if (unconstrained.count(t))
+        text += std::string(" ") + vhdl_vector_type();
+      else if (t->width < 2)
         text += " std_logic";
       else
         text += format_text(" %s(%lld downto %d)", vhdl_vector_type(), static_cast<long long>(t->lsb) + t->width - 1,
@@ -147,10 +157,33 @@ std::string generic_clause(const std::vector<symbol_entry*>& parameters) {
 }
 
 // The generic and port clauses of a module.
-std::string interface_clauses(const symbol_entry* module, tree_node* body) {
+std::string interface_clauses(const symbol_entry* module, tree_node* body, const port_set& unconstrained = {}) {
   std::vector<symbol_entry*> parameters = vhdl_generics(module);
   std::string text = parameters.empty() ? "" : generic_clause(parameters);
-  return text + port_clause(module, body);
+  return text + port_clause(module, body, unconstrained);
+}
+
+// The instances of a module type in the module being written.
+std::vector<const symbol_entry*> instances_of(const writer_context& w, const symbol_entry* type) {
+  std::vector<const symbol_entry*> instances;
+  for (tree_node* node : w.module->instances) {
+    if (as_symbol(arg(node, 0)) != type) continue;
+    for (tree_node* element : chain_elements(arg(node, 1), OP_LIST))
+      if (const symbol_entry* instance = as_symbol(element)) instances.push_back(instance);
+  }
+  return instances;
+}
+
+// The ports of a module type that an instance in the module being written
+// resized (see port_set).
+port_set resized_ports(const writer_context& w, const symbol_entry* type) {
+  port_set resized;
+  std::vector<const symbol_entry*> instances = instances_of(w, type);
+  for (const symbol_entry* t : vhdl_port_terminals(type, nullptr)) {
+    for (const symbol_entry* instance : instances)
+      if (resized_by_instance(instance, t)) resized.insert(t);
+  }
+  return resized;
 }
 
 void write_context_clause(writer_context& w) {
@@ -199,7 +232,8 @@ void write_generic_map(writer_context& w, const symbol_entry* instance) {
   emit_text(w, " )\n    ");
 }
 
-void write_port_map(writer_context& w, const symbol_entry* type, const symbol_entry* instance) {
+void write_port_map(writer_context& w, const symbol_entry* type, const symbol_entry* instance,
+                    const port_set& unconstrained) {
   emit_text(w, " port map (");
   bool first = true;
   if (!is_interface(type)) {
@@ -214,8 +248,11 @@ void write_port_map(writer_context& w, const symbol_entry* type, const symbol_en
       after_reset = false;
       first = false;
       std::string net_name = format_text("_%s_%s", instance->name, t->name);
-      symbol_entry* net = find_symbol(net_name.c_str());
-      emit(w, "%s => %s", vhdl_port_name(t).c_str(), (net ? vhdl_name(net) : vhdl_identifier("v" + net_name)).c_str());
+      symbol_entry* net = instance_net(instance, t);
+      // A one-bit net is a std_logic: it is bound to the vector port's bit.
+      const char* bit = unconstrained.count(t) && net && net->width < 2 ? "(0)" : "";
+      emit(w, "%s%s => %s", vhdl_port_name(t).c_str(), bit,
+           (net ? vhdl_name(net) : vhdl_identifier("v" + net_name)).c_str());
     }
   }
   emit_text(w, ");\n");
@@ -227,11 +264,12 @@ bool has_terminals(const symbol_entry* type) {
   return false;
 }
 
-void write_instance(writer_context& w, const symbol_entry* type, const symbol_entry* instance) {
+void write_instance(writer_context& w, const symbol_entry* type, const symbol_entry* instance,
+                    const port_set& unconstrained) {
   emit(w, "%s: %s \n    ", vhdl_instance_label(instance).c_str(), vhdl_declared_name(type->name).c_str());
   write_generic_map(w, instance);
   if (has_terminals(type) || !is_interface(type))
-    write_port_map(w, type, instance);
+    write_port_map(w, type, instance, unconstrained);
   else
     emit_text(w, ";\n");
 }
@@ -247,10 +285,16 @@ void write_vhdl_entity(writer_context& w) {
   emit(w, "end %s;\n", name.c_str());
 }
 
-std::string vhdl_component_text(const symbol_entry* module) {
-  return "component " + vhdl_declared_name(module->name) + " " + interface_clauses(module, nullptr) +
+namespace {
+
+std::string component_text(const symbol_entry* module, const port_set& unconstrained) {
+  return "component " + vhdl_declared_name(module->name) + " " + interface_clauses(module, nullptr, unconstrained) +
          "end component;\n";
 }
+
+}  // namespace
+
+std::string vhdl_component_text(const symbol_entry* module) { return component_text(module, {}); }
 
 void make_vhdl_component(tree_node* declare_node) {
   symbol_entry* module = as_symbol(arg(declare_node, 0));
@@ -265,11 +309,13 @@ void write_vhdl_components(writer_context& w, std::unordered_set<const symbol_en
     const symbol_entry* type = as_symbol(arg(node, 0));
     if (!vhdl_writes_instances_of(type) || !printed.insert(type).second) continue;
     // A type declared where no component text was made (no declare block
-    // seen under VHDL output) gets one from its declaration now.
-    if (type->component)
+    // seen under VHDL output), or one that an instance here resized, gets
+    // one from its declaration now.
+    port_set resized = resized_ports(w, type);
+    if (type->component && resized.empty())
       emit(w, "\n%s\n", type->component);
     else
-      emit(w, "\n%s\n", vhdl_component_text(type).c_str());
+      emit(w, "\n%s\n", component_text(type, resized).c_str());
   }
 }
 
@@ -278,8 +324,9 @@ void write_vhdl_instances(writer_context& w) {
     const symbol_entry* type = as_symbol(arg(node, 0));
     if (!vhdl_writes_instances_of(type)) continue;
     push_linestack(node);
+    port_set resized = resized_ports(w, type);
     for (tree_node* element : chain_elements(arg(node, 1), OP_LIST))
-      if (const symbol_entry* instance = as_symbol(element)) write_instance(w, type, instance);
+      if (const symbol_entry* instance = as_symbol(element)) write_instance(w, type, instance, resized);
     pop_linestack();
   }
 }
