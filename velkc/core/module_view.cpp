@@ -16,6 +16,12 @@ tree_node* arg(const tree_node* n, int i) { return operand_or_null(n, i); }
 
 bool is_net_class(int c) { return c == SYM_OUTPUT || c == SYM_INOUT || c == SYM_WIRE || c == SYM_TRISTATE; }
 bool is_written_register(int c) { return c == SYM_REG || c == SYM_REG_INIT || c == SYM_REG_TIME; }
+// The classes whose symbols have a signal view: nets, registers, control
+// terminals, memories and simulation statements.
+bool holds_terms(int c) {
+  return is_net_class(c) || is_written_register(c) || c == SYM_FUNC_SELF || c == SYM_FUNC_OUT || c == SYM_MEM ||
+         c == SYM_SIM_NET;
+}
 
 // The OR of all guards and the condition of two guards at once.
 guard_sets summarize(term_list terms) {
@@ -213,6 +219,23 @@ module_view build_module_view(tree_node* module_node) {
   // its body names (the first of the walk).
   std::unordered_set<std::string> clock_and_reset;
   std::vector<std::size_t> term_starts;  // of each signal, in term_store
+  // Sized once: an unrolled module has millions of symbols, and a table
+  // that doubles holds both copies while it moves.
+  std::size_t symbols = 0;
+  std::size_t signals = 0;
+  std::size_t terms = 0;
+  for_module_symbols([&](symbol_entry* s) {
+    ++symbols;
+    if (!holds_terms(s->sym_class)) return;
+    ++signals;
+    for (tree_node* cell = s->definition; is_opcode(cell, OP_LIST); cell = operand_or_null(cell, 0)) ++terms;
+  });
+  v.symbols.reserve(symbols);
+  v.declared.reserve(symbols + 2);
+  v.signals.reserve(signals);
+  v.signal_index.reserve(signals);
+  term_starts.reserve(signals + 1);
+  v.term_store.reserve(terms);
   for_module_symbols([&](symbol_entry* s) {
     if ((s->flags & (FLAG_CLOCK | FLAG_RESET)) && !clock_and_reset.insert(s->name).second) return;
     v.symbols.push_back(s);
@@ -230,7 +253,7 @@ module_view build_module_view(tree_node* module_node) {
     if (control) v.control_terminals.push_back(s);
     if (c == SYM_MEM) v.memories.push_back(s);
     if (c == SYM_SIM_NET) v.simulation_statements.push_back(s);
-    if (!net && !reg && !control && c != SYM_MEM && c != SYM_SIM_NET) return;
+    if (!holds_terms(c)) return;
     // A symbol the walk meets again keeps its first view, as a map would.
     if (!v.signal_index.insert(s, static_cast<uint32_t>(v.signals.size()))) return;
     v.signals.push_back(signal_view{});
