@@ -2,10 +2,14 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "core/pointer_set.h"
 
 namespace {
 
@@ -20,10 +24,12 @@ constexpr std::size_t arena_block_bytes = 8 * huge_page_bytes;
 struct arena_block {
   std::byte* start = nullptr;
   std::size_t bytes = 0;
+  arena_mark first = 0;  // the position of its first byte: the sizes of the blocks before it
 };
 
 struct arena_state {
   std::vector<arena_block> blocks;
+  std::vector<std::size_t> by_address;  // indices of blocks, by start address
   std::byte* next = nullptr;
   std::size_t left = 0;
 };
@@ -59,7 +65,13 @@ void* arena_alloc(std::size_t bytes, std::size_t align) {
   };
   if (a.next == nullptr || aligned() + bytes > a.left) {
     std::size_t size = bytes + align > arena_block_bytes ? bytes + align : arena_block_bytes;
+    arena_mark first = a.blocks.empty() ? 0 : a.blocks.back().first + a.blocks.back().bytes;
     a.blocks.push_back(map_block(size));
+    a.blocks.back().first = first;
+    std::size_t index = a.blocks.size() - 1;
+    auto at = std::upper_bound(a.by_address.begin(), a.by_address.end(), a.blocks.back().start,
+                               [&a](const std::byte* p, std::size_t i) { return p < a.blocks[i].start; });
+    a.by_address.insert(at, index);
     a.next = a.blocks.back().start;
     a.left = a.blocks.back().bytes;
   }
@@ -83,4 +95,60 @@ char* arena_strdup(std::string_view text) {
   std::memcpy(copy, text.data(), text.size());
   copy[text.size()] = '\0';
   return copy;
+}
+
+arena_mark arena_position() {
+  const arena_state& a = arena();
+  if (a.blocks.empty()) return 0;
+  const arena_block& b = a.blocks.back();
+  return b.first + static_cast<arena_mark>(a.next - b.start);
+}
+
+bool arena_position_of(const void* record, arena_mark& position) {
+  const arena_state& a = arena();
+  const auto* p = static_cast<const std::byte*>(record);
+  // The last block that starts at or before the record.
+  auto at = std::upper_bound(a.by_address.begin(), a.by_address.end(), p,
+                             [&a](const std::byte* q, std::size_t i) { return q < a.blocks[i].start; });
+  if (at == a.by_address.begin()) return false;
+  const arena_block& b = a.blocks[*(at - 1)];
+  if (p >= b.start + b.bytes) return false;
+  position = b.first + static_cast<arena_mark>(p - b.start);
+  return true;
+}
+
+namespace {
+
+constexpr arena_mark record_alignment = 8;
+constexpr arena_mark bits_per_word = 64;
+
+}  // namespace
+
+struct arena_record_set::state {
+  std::vector<uint64_t> bits;  // by position / record_alignment
+  pointer_set others;          // records the arena did not carve
+};
+
+arena_record_set::arena_record_set() : state_(std::make_unique<state>()) {}
+arena_record_set::~arena_record_set() = default;
+
+bool arena_record_set::insert(const void* record) {
+  arena_mark at = 0;
+  if (!arena_position_of(record, at)) return state_->others.insert(record);
+  arena_mark bit = at / record_alignment;
+  std::size_t word = static_cast<std::size_t>(bit / bits_per_word);
+  uint64_t mask = uint64_t{1} << (bit % bits_per_word);
+  std::vector<uint64_t>& bits = state_->bits;
+  if (word >= bits.size()) bits.resize(std::max<std::size_t>(word + 1, bits.size() + bits.size() / 2), 0);
+  if (bits[word] & mask) return false;
+  bits[word] |= mask;
+  return true;
+}
+
+bool arena_record_set::contains(const void* record) const {
+  arena_mark at = 0;
+  if (!arena_position_of(record, at)) return state_->others.contains(record);
+  arena_mark bit = at / record_alignment;
+  std::size_t word = static_cast<std::size_t>(bit / bits_per_word);
+  return word < state_->bits.size() && (state_->bits[word] >> (bit % bits_per_word) & 1) != 0;
 }

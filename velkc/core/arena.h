@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -29,3 +30,30 @@ void arena_release(void* p, std::size_t bytes);
 
 // An own, zero-terminated copy of a text.
 char* arena_strdup(std::string_view text);
+
+// The order in which records were carved: the position of the arena as it
+// stands (the bytes handed out so far, blocks given up included), and the
+// position at which a record was carved; false for memory the arena did not
+// give.
+using arena_mark = unsigned long long;
+arena_mark arena_position();
+bool arena_position_of(const void* record, arena_mark& position);
+
+// A set of records the arena carved, a bit for every 8 bytes of it: a walk
+// over a module's trees marks millions of records, and a table of their
+// addresses would cost more than the walk. Records from elsewhere are kept
+// by address.
+class arena_record_set {
+ public:
+  arena_record_set();
+  ~arena_record_set();
+  arena_record_set(const arena_record_set&) = delete;
+  arena_record_set& operator=(const arena_record_set&) = delete;
+  // True when the record was not in the set (it is now).
+  bool insert(const void* record);
+  bool contains(const void* record) const;
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};

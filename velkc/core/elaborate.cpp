@@ -97,6 +97,7 @@ void prepend_definition(symbol_entry* symbol, tree_node* guard, tree_node* value
 }
 
 void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* guard) {
+  hold_value(value);
   symbol->definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {guard, value})});
   if (value) {
     symbol->line = value->line;
@@ -114,6 +115,7 @@ tree_node* selectable(tree_node* value) {
 symbol_entry* temp_net_for_expr(tree_node* expr) {
   symbol_entry* temp = temp_symbol(SYM_WIRE);
   temp->width = expr_width(expr);
+  hold_value(expr);
   temp->definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {const_one, expr})});
   temp->flags |= FLAG_GENERATED;
   return temp;
@@ -338,6 +340,110 @@ tree_node* subst_variables(tree_node* expr) {
     }
   }
   return result;
+}
+
+// ---- Values settled into definitions ----
+
+namespace {
+
+// The assignment being lowered (the outermost, with the temporaries its
+// elaboration lowers): where its records begin, and which of them a
+// definition holds as they are, a bit for every 8 bytes carved since.
+struct settle_state {
+  int depth = 0;
+  arena_mark start = 0;
+  std::vector<uint64_t> held;
+};
+
+constexpr arena_mark bytes_per_bit = 8;  // records are 8-byte aligned
+constexpr arena_mark bits_per_word = 64;
+
+settle_state& settling() {
+  static settle_state state;
+  return state;
+}
+
+// A record of the assignment's own that no definition holds yet, now held
+// by the caller; false for any other.
+bool take_to_hold(const tree_node* node) {
+  settle_state& s = settling();
+  arena_mark at = 0;
+  if (!arena_position_of(node, at) || at < s.start) return false;
+  arena_mark bit = (at - s.start) / bytes_per_bit;
+  std::size_t word = static_cast<std::size_t>(bit / bits_per_word);
+  uint64_t mask = uint64_t{1} << (bit % bits_per_word);
+  if (word >= s.held.size()) s.held.resize(std::max<std::size_t>(word + 1, 2 * s.held.size()), 0);
+  if (s.held[word] & mask) return false;
+  s.held[word] |= mask;
+  return true;
+}
+
+}  // namespace
+
+settle_window::settle_window() {
+  settle_state& s = settling();
+  if (s.depth++ == 0) {
+    s.start = arena_position();
+    s.held.clear();
+  }
+}
+
+settle_window::~settle_window() {
+  settle_state& s = settling();
+  if (--s.depth == 0) s.held.clear();
+}
+
+tree_node* settle_value(tree_node* expr) {
+  settle_state& s = settling();
+  if (s.depth == 0) return subst_variables(expr);
+  if (!expr) return nullptr;
+  if (is_shared_leaf(expr)) return expr;
+  if (expr->kind != NODE_OP) return subst_leaf(expr);
+  // The walk of subst_variables, in the same order (so that variables are
+  // taken, and their messages given, as there). A record the assignment
+  // made itself and no definition holds is kept, its operands set in place;
+  // any other record (one made before, or one a definition holds already:
+  // a part the elaboration shares, as the copies of a replication) is
+  // copied, as subst_variables copies every record.
+  struct frame {
+    op_node* source;
+    op_node* node;  // the record that takes the operands: the source kept, or its copy
+    int next;
+  };
+  auto open = [](op_node* source) {
+    if (take_to_hold(source)) return frame{source, source, 0};
+    return frame{source, copy_op_node(source, "AF015:out of memory"), 0};
+  };
+  std::deque<frame> stack{open(as_op(expr))};
+  for (;;) {
+    frame& top = stack.back();
+    if (top.next < top.source->count) {
+      int i = top.next++;
+      tree_node* o = top.source->operands[i];
+      if (o && o->kind == NODE_OP && !is_shared_leaf(o))
+        stack.push_back(open(as_op(o)));
+      else
+        top.node->operands[i] = o ? subst_leaf(o) : nullptr;
+      continue;
+    }
+    tree_node* done = resimplify(top.node);
+    stack.pop_back();
+    if (stack.empty()) return done;
+    frame& parent = stack.back();
+    parent.node->operands[parent.next - 1] = done;
+  }
+}
+
+void hold_value(tree_node* value) {
+  settle_state& s = settling();
+  if (s.depth == 0 || !value || value->kind != NODE_OP) return;
+  std::vector<tree_node*> work{value};
+  while (!work.empty()) {
+    tree_node* n = work.back();
+    work.pop_back();
+    if (!n || n->kind != NODE_OP || is_shared_leaf(n) || !take_to_hold(n)) continue;
+    for (int i = 0; i < as_op(n)->count; ++i) work.push_back(as_op(n)->operands[i]);
+  }
 }
 
 // ---- elaborate_expr ----

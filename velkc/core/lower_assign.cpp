@@ -192,6 +192,7 @@ void assign_variable(symbol_entry* variable, tree_node* value, tree_node* guard)
 bool value_is_elaborated = false;
 
 int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = false) {
+  settle_window window;
   const int value_index = stmt->count == 3 ? 2 : 1;
   if (stmt->count != 2 && stmt->count != 3) internal_error(stmt, "assignment with an unexpected operand count");
   for (;;) {
@@ -305,11 +306,12 @@ int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = f
       if (same_expr(term->operands[0], guard)) return 0;
     }
   }
-  prepend_definition(target, guard, subst_variables(value));
+  prepend_definition(target, guard, settle_value(value));
   return 0;
 }
 
 int lower_register_assign(op_node* stmt, tree_node* guard) {
+  settle_window window;
   if (stmt->count != 2 && stmt->count != 3) internal_error(stmt, "register assignment with an unexpected operand count");
   if (opts().opt_sc_hook) {
     if (symbol_entry* d = local_symbol(stmt->operands[0])) {
@@ -383,7 +385,7 @@ int lower_register_assign(op_node* stmt, tree_node* guard) {
       return 0;
     }
   }
-  prepend_definition(reg, guard, subst_variables(value));
+  prepend_definition(reg, guard, settle_value(value));
   return 0;
 }
 
@@ -422,6 +424,7 @@ tree_node* address_carrier(tree_node* address, int bits, tree_node* guard) {
 }
 
 int lower_memory_write(op_node* stmt, tree_node* guard) {
+  settle_window window;
   if (stmt->count != 3 || !is_symbol(stmt->operands[0])) internal_error(stmt, "memory write without memory, address and data");
   symbol_entry* memory = as_symbol_entry(stmt->operands[0]);
   tree_node* address = stmt->operands[1];
@@ -454,7 +457,8 @@ int lower_memory_write(op_node* stmt, tree_node* guard) {
   guard = guard_net(guard, false);
   address = elaborate_expr(address, guard, bits != 0 ? width_node(bits) : nullptr);
   data = elaborate_expr(data, guard, width_node(memory->width));
-  memory->definition = make_node(OP_LIST, {memory->definition, make_node(OP_PAIR, {guard, address, subst_variables(data)})});
+  hold_value(address);
+  memory->definition = make_node(OP_LIST, {memory->definition, make_node(OP_PAIR, {guard, address, settle_value(data)})});
   return 0;
 }
 

@@ -71,6 +71,24 @@ bool body_fits_earlier_instances(const symbol_entry* module);
 // width: null, or an integer node holding the width the context expects.
 tree_node* elaborate_expr(tree_node* expr, tree_node* guard, tree_node* width);
 tree_node* subst_variables(tree_node* expr);
+
+// While an assignment is lowered (one window, with the temporaries its
+// elaboration lowers): its value goes into a definition through
+// settle_value, which is subst_variables but keeps the records the
+// assignment made itself as they are, where nothing in them changes and no
+// other definition holds them; a value put into a definition as it stands
+// is marked held with hold_value, so that none is shared by two. The
+// definitions are the trees subst_variables would give, without a copy of
+// each record the elaboration has just made.
+class settle_window {
+ public:
+  settle_window();
+  ~settle_window();
+  settle_window(const settle_window&) = delete;
+  settle_window& operator=(const settle_window&) = delete;
+};
+tree_node* settle_value(tree_node* expr);
+void hold_value(tree_node* value);
 void set_single_definition(symbol_entry* symbol, tree_node* value, tree_node* guard);
 symbol_entry* temp_net_for_expr(tree_node* expr);
 // The value as a writer can select bits of it: a symbol as it stands, any

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/arena.h"
 #include "core/diagnostics.h"
 #include "core/options.h"
 #include "core/pointer_set.h"
@@ -143,13 +144,23 @@ int is_unused_symbol(symbol_entry* symbol) {
   return (symbol->flags & FLAG_DECLARED) && !(symbol->flags & FLAG_REFERENCED) ? 1 : 0;
 }
 
+namespace {
+
+// Operator nodes already walked without a loop, for every walk of the
+// module: a node a finished walk left clean reaches only symbols that walk
+// visited, which no later walk enters again (FLAG_VISITED).
+arena_record_set* module_clean_nodes = nullptr;
+
+}  // namespace
+
 // Depth-first walk through the definitions of combinational nets. A symbol
 // on the current path (FLAG_VISITING) closes a loop; one whose walk is over
 // (FLAG_VISITED) is not walked again; registers, memories, inputs and
 // constants end every path.
 int check_logic_loop(symbol_entry* symbol) {
   std::deque<loop_frame> stack;  // as deep as a chain of millions of cells: no copies as it grows
-  pointer_set clean;  // operator nodes already walked without a loop
+  arena_record_set own_clean;
+  arena_record_set& clean = module_clean_nodes ? *module_clean_nodes : own_clean;
   symbol->flags |= FLAG_VISITING;
   stack.push_back({symbol, nullptr, 0});
   bool found = false;
@@ -192,6 +203,8 @@ int check_logic_loop(symbol_entry* symbol) {
 }
 
 void run_net_checks() {
+  arena_record_set clean;
+  module_clean_nodes = &clean;
   symbol_set referenced;
   if (opts().opt_verbose) {
     referenced = collect_referenced();
@@ -217,4 +230,5 @@ void run_net_checks() {
     if (symbol_entry* last = last_toplevel_symbol()) near_text = last->name;
   }
   referenced_cache = nullptr;
+  module_clean_nodes = nullptr;
 }

@@ -132,6 +132,7 @@ tree_node* rewrite_comparison(op_node* node, tree_node* guard) {
   tree_node* comparison = node->count >= 3
                               ? make_node(node->opcode, {subst_variables(x), subst_variables(a), nullptr})
                               : make_node(node->opcode, {subst_variables(x), subst_variables(a)});
+  hold_value(comparison);
   temp->definition = make_node(OP_LIST, {nullptr, make_node(OP_PAIR, {comparison, guard})});
   if (guard) {
     temp->line = guard->line;
