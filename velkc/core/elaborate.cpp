@@ -238,8 +238,7 @@ bool is_temporary_name(const std::string& name) {
 
 }  // namespace
 
-void point_near_text_at_assigned(tree_node* value) {
-  point_near_text_at(value);
+void point_near_user_destination() {
   if (!opts().velk_input || !is_temporary_name(near_text)) return;
   const std::vector<tree_node*>& statements = statements_being_lowered();
   for (auto s = statements.rbegin(); s != statements.rend(); ++s) {
@@ -259,7 +258,7 @@ void point_near_text_at_assigned(tree_node* value) {
         break;
     }
   }
-  std::string name = user_name_near(value);
+  std::string name = user_name_near(nullptr);
   if (!name.empty()) near_text = name;
 }
 

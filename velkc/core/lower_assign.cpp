@@ -280,13 +280,14 @@ int lower_wire_assign(op_node* stmt, tree_node* guard, bool value_elaborated = f
     }
   }
 
-  point_near_text_at_assigned(value);  // the messages below name the value
+  point_near_text_at(value);  // the messages below name the value
   if (symbol_entry* v = local_symbol(value); v && v->width < 0) v->width = target->width;
   if (expr_width(value) != target->width) report_warning_at("AW069:Warning: Operand width unmatch", stmt->line);
 
   for (tree_node* term : overlap_candidates(target, guard)) {
     if (!guards_overlap(operand(term, 0), guard)) continue;
     if ((target->flags & FLAG_DECLARED) || !same_expr(operand(term, 1), value)) {
+      point_near_user_destination();
       report_error("AA088:wire assertion conflict");
       return 1;
     }

@@ -98,10 +98,10 @@ tree_node* selectable(tree_node* value);
 // Points near_text where elaborating the value would leave it (at its
 // rightmost symbol), for the messages about a value elaborated already.
 void point_near_text_at(tree_node* value);
-// The same for a message about an assignment; where that symbol is a net the
-// compiler made, near the destination the user wrote in the statement that
-// asked for it, so that no message names a net the user never wrote.
-void point_near_text_at_assigned(tree_node* value);
+// Where near_text names a net the compiler made, points it at the
+// destination the user wrote in the statement that asked for it, so that a
+// conflict names no net the user never wrote.
+void point_near_user_destination();
 // The name a message about an expression is reported near: the first name
 // the user wrote in it, else the near text at hand when that is one, else
 // the first one of the statement being lowered; empty when there is none

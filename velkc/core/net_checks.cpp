@@ -14,6 +14,11 @@ namespace {
 
 using symbol_set = pointer_set;
 
+// While the checks of a module run: its implicit clock and reset entries
+// (or null), found once.
+symbol_entry* const* module_clock = nullptr;
+symbol_entry* const* module_reset = nullptr;
+
 // Classes whose definition lists count as reading a symbol (-verbose rule).
 bool is_reading_class(int c) {
   switch (c) {
@@ -137,8 +142,9 @@ int tree_refers_to(const tree_node* node, const tree_node* tree) {
 }
 
 int is_unused_symbol(symbol_entry* symbol) {
-  symbol_entry* clock = find_symbol(opts().clock_name.c_str());
-  symbol_entry* reset = find_symbol(opts().reset_name.c_str());
+  // Looked up once for the checks of a module, which ask for every symbol.
+  symbol_entry* clock = module_clock ? *module_clock : find_symbol(opts().clock_name.c_str());
+  symbol_entry* reset = module_reset ? *module_reset : find_symbol(opts().reset_name.c_str());
   if (symbol == clock || symbol == reset) return 0;
   if (opts().opt_verbose) return read_by_some_definition(symbol) ? 0 : 1;
   return (symbol->flags & FLAG_DECLARED) && !(symbol->flags & FLAG_REFERENCED) ? 1 : 0;
@@ -205,6 +211,10 @@ int check_logic_loop(symbol_entry* symbol) {
 void run_net_checks() {
   arena_record_set clean;
   module_clean_nodes = &clean;
+  symbol_entry* const clock = find_symbol(opts().clock_name.c_str());
+  symbol_entry* const reset = find_symbol(opts().reset_name.c_str());
+  module_clock = &clock;
+  module_reset = &reset;
   symbol_set referenced;
   if (opts().opt_verbose) {
     referenced = collect_referenced();
@@ -231,4 +241,6 @@ void run_net_checks() {
   }
   referenced_cache = nullptr;
   module_clean_nodes = nullptr;
+  module_clock = nullptr;
+  module_reset = nullptr;
 }

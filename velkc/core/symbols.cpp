@@ -199,22 +199,10 @@ symbol_entry* find_symbol(const char* name) {
   return nullptr;
 }
 
-symbol_entry* add_symbol(const char* name) {
-  if (symbol_entry* earlier = find_symbol(name)) {
-    near_text = name;
-    bool fatal = (earlier->kind == NODE_TOPLEVEL_SYMBOL && toplevel_flag) ||
-                 (earlier->kind == NODE_LOCAL_SYMBOL && earlier->sym_class != SYM_MODULE);
-    std::string message = format_text("AA118:Previous defined symbol (%s)", name);
-    // The report names the earlier declaration, in its own file.
-    push_linestack(earlier);
-    if (fatal) {
-      fatal_flag = 1;
-      report_error(message);
-    } else {
-      report_warning(message);
-    }
-    pop_linestack();
-  }
+namespace {
+
+// A new entry of that name, appended to the list toplevel_flag chooses.
+symbol_entry* new_symbol_entry(const char* name) {
   symbol_entry* entry;
   try {
     entry = arena_new<symbol_entry>();
@@ -238,6 +226,27 @@ symbol_entry* add_symbol(const char* name) {
   return entry;
 }
 
+}  // namespace
+
+symbol_entry* add_symbol(const char* name) {
+  if (symbol_entry* earlier = find_symbol(name)) {
+    near_text = name;
+    bool fatal = (earlier->kind == NODE_TOPLEVEL_SYMBOL && toplevel_flag) ||
+                 (earlier->kind == NODE_LOCAL_SYMBOL && earlier->sym_class != SYM_MODULE);
+    std::string message = format_text("AA118:Previous defined symbol (%s)", name);
+    // The report names the earlier declaration, in its own file.
+    push_linestack(earlier);
+    if (fatal) {
+      fatal_flag = 1;
+      report_error(message);
+    } else {
+      report_warning(message);
+    }
+    pop_linestack();
+  }
+  return new_symbol_entry(name);
+}
+
 symbol_entry* temp_symbol(int sym_class) {
   int n = index().temp_counter++;
   bool is_reg = sym_class == SYM_REG || sym_class == SYM_REG_INIT || sym_class == SYM_REG_OTHER;
@@ -246,7 +255,9 @@ symbol_entry* temp_symbol(int sym_class) {
   constexpr std::size_t temp_name_bytes = 32;  // "_net_" and any int
   char name[temp_name_bytes];
   std::snprintf(name, sizeof name, is_reg ? "_reg_%d" : "_net_%d", n);
-  symbol_entry* entry = add_symbol(name);
+  // No entry has this name yet: the counter is the run's, and no other name
+  // is "_net_" or "_reg_" and a number (the user's never begin with '_').
+  symbol_entry* entry = new_symbol_entry(name);
   entry->kind = NODE_LOCAL_SYMBOL;
   entry->sym_class = sym_class;
   entry->width = 1;
