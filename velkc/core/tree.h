@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_names.h"
+
 enum node_kind : int32_t {
   NODE_INT = 0,
   NODE_REAL = 1,
@@ -26,12 +28,17 @@ constexpr int max_operands = 2495;
 struct tree_node {
   int32_t kind;
   int32_t line;
-  const char* file;  // shared text
+  file_id file;  // file_name() gives its text
 };
+static_assert(sizeof(tree_node) == 12, "the head of every record: kind, line, file");
+
+// The name of the file a record was made in.
+inline const char* source_file(const tree_node* n) { return file_name(n->file); }
 
 struct int_node : tree_node {
   int32_t value;
 };
+static_assert(sizeof(int_node) == 16, "an integer literal is the head and its value");
 
 struct real_node : tree_node {
   double value;
