@@ -150,6 +150,14 @@ TEST_F(trees, the_operand_limit_is_2495) {
   DIES_WITH(make_real_expr_node(OP_ADD, max_operands + 1, operands.data()), "AF020:size too large");
 }
 
+// Opcodes are held in 16 bits: every token code fits, and a code that would
+// not is refused rather than stored as another.
+TEST_F(trees, operator_records_keep_their_opcode) {
+  for (int opcode : {int{OP_ASSIGN}, int{SETREG}, last_named_token})
+    EXPECT_EQ(as_op(make_node(opcode, {nullptr, nullptr}))->opcode, opcode) << token_name(opcode);
+  DIES_WITH(make_node(INT16_MAX + 1, {}), "AF120:internal error \\(operator node with opcode 32768\\)");
+}
+
 TEST_F(trees, same_expr) {
   symbol_entry* p = toplevel("P", SYM_PARAM_INT);
   p->value = num(3);

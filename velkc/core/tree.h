@@ -58,12 +58,15 @@ struct string_node : tree_node {
 // NODE_OP, NODE_INT_EXPR and NODE_REAL_EXPR. The operands follow the record
 // in the same allocation (new_op_node): one record and no pointer to them,
 // which for the millions of nodes of an unrolled module is a sixth of
-// their memory.
+// their memory. Token codes and the at most max_operands operands fit in
+// 16 bits each, so the fixed part is 16 bytes and a binary operator 32.
 struct op_node : tree_node {
-  int32_t opcode;
-  int32_t count;
+  int16_t opcode;
+  int16_t count;
   tree_node* operands[];
 };
+static_assert(sizeof(op_node) == 16, "an operator record's fixed part: the head, opcode and count");
+static_assert(max_operands <= INT16_MAX, "the operand count is held in 16 bits");
 
 // A zeroed operator record with room for `count` operands (at least one).
 // Throws std::bad_alloc when the arena cannot grow.
