@@ -192,7 +192,7 @@ TEST_F(literals, records_take_the_current_position) {
   cur_file = intern_file_name("sub/alu.velk");
   tree_node* n = bits_from_hex("f");
   EXPECT_EQ(n->line, 77);
-  EXPECT_STREQ(n->file, "sub/alu.velk");
+  EXPECT_STREQ(source_file(n), "sub/alu.velk");
 }
 
 TEST_F(literals, zero_and_one_bits) {

@@ -49,7 +49,7 @@ TEST_F(symbols, add_symbol_appends_to_the_list_chosen_by_toplevel_flag) {
   EXPECT_EQ(a->kind, NODE_LOCAL_SYMBOL);
   EXPECT_EQ(m->kind, NODE_TOPLEVEL_SYMBOL);
   EXPECT_EQ(a->line, 9);
-  EXPECT_STREQ(a->file, "top.velk");
+  EXPECT_STREQ(source_file(a), "top.velk");
   EXPECT_EQ(a->definition, nullptr);
   EXPECT_EQ(a->flags, 0u);
 
@@ -82,7 +82,7 @@ TEST_F(symbols, a_local_name_hiding_a_top_level_one_warns_at_the_earlier_declara
   EXPECT_EQ(messages(), "lib.velk:2:AA118:Previous defined symbol (alu) near (alu)\n");
   EXPECT_EQ(error_flag, 0);
   EXPECT_EQ(cur_line, 40);
-  EXPECT_STREQ(cur_file, "top.velk");
+  EXPECT_STREQ(file_name(cur_file), "top.velk");
   EXPECT_EQ(find_symbol("alu"), wire);
   EXPECT_EQ(find_symbol_in_list(toplevel_symbols, "alu"), module);
   // Later messages name later lines.

@@ -138,7 +138,7 @@ TEST_F(trees, operator_nodes_take_the_current_position_and_keep_their_operands) 
   EXPECT_EQ(operand(n, 0), a);
   EXPECT_EQ(operand(n, 1), nullptr);
   EXPECT_EQ(n->line, 40);
-  EXPECT_STREQ(n->file, "ctl.velk");
+  EXPECT_STREQ(source_file(n), "ctl.velk");
 }
 
 TEST_F(trees, the_operand_limit_is_2495) {
@@ -148,6 +148,14 @@ TEST_F(trees, the_operand_limit_is_2495) {
   DIES_WITH(make_node(CONCAT, max_operands + 1, operands.data()), "AF017:size too large");
   DIES_WITH(make_int_expr_node(OP_ADD, max_operands + 1, operands.data()), "AF020:size too large");
   DIES_WITH(make_real_expr_node(OP_ADD, max_operands + 1, operands.data()), "AF020:size too large");
+}
+
+// Opcodes are held in 16 bits: every token code fits, and a code that would
+// not is refused rather than stored as another.
+TEST_F(trees, operator_records_keep_their_opcode) {
+  for (int opcode : {int{OP_ASSIGN}, int{SETREG}, last_named_token})
+    EXPECT_EQ(as_op(make_node(opcode, {nullptr, nullptr}))->opcode, opcode) << token_name(opcode);
+  DIES_WITH(make_node(INT16_MAX + 1, {}), "AF120:internal error \\(operator node with opcode 32768\\)");
 }
 
 TEST_F(trees, same_expr) {
@@ -196,12 +204,15 @@ TEST_F(trees, copy_tree_copies_operator_nodes_and_shares_everything_else) {
   tree_node* source = op(OP_ASSIGN, {a, inner, k, nullptr});
 
   cur_line = 99;  // copies keep the source's position
+  cur_file = intern_file_name("elsewhere.velk");
   tree_node* copy = copy_tree(source);
   ASSERT_NE(copy, source);
   EXPECT_TRUE(same_expr(copy, source));
   EXPECT_EQ(copy->line, 5);
+  EXPECT_STREQ(source_file(copy), "top.velk");
   EXPECT_NE(operand(copy, 1), inner);
   EXPECT_EQ(operand(copy, 1)->line, 5);
+  EXPECT_STREQ(source_file(operand(copy, 1)), "top.velk");
   EXPECT_EQ(operand(copy, 0), a);
   EXPECT_EQ(operand(operand(copy, 1), 1), lit);
   EXPECT_EQ(operand(copy, 2), k);  // constant expressions are shared

@@ -90,7 +90,7 @@ TEST_F(widths, errors_are_reported_at_the_line_of_the_node) {
     EXPECT_EQ(expr_width(n), 0);
     EXPECT_EQ(messages().substr(before.size()), std::string("alu.velk:30:") + c.message + " near ()\n");
     EXPECT_EQ(cur_line, 99);  // the position is restored
-    EXPECT_STREQ(cur_file, "other.velk");
+    EXPECT_STREQ(file_name(cur_file), "other.velk");
   }
 }
 

@@ -16,7 +16,7 @@ struct stack_case {
   const char* underflow;
 };
 
-tree_node position{NODE_INT, 7, "f.velk"};
+tree_node position{NODE_INT, 7, intern_file_name("f.velk")};
 
 const stack_case stack_cases[] = {
     {"line", [] { push_linestack(&position); }, [] { pop_linestack(); },
@@ -64,19 +64,19 @@ INSTANTIATE_TEST_SUITE_P(All, StackLimits, ::testing::ValuesIn(stack_cases),
 
 TEST(LineStack, RestoresPositionOfEnclosingConstruct) {
   cur_line = 3;
-  cur_file = "outer.velk";
-  tree_node inner{NODE_INT, 42, "inner.velk"};
+  cur_file = intern_file_name("outer.velk");
+  tree_node inner{NODE_INT, 42, intern_file_name("inner.velk")};
   push_linestack(&inner);
   EXPECT_EQ(cur_line, 42);
-  EXPECT_STREQ(cur_file, "inner.velk");
+  EXPECT_STREQ(file_name(cur_file), "inner.velk");
   pop_linestack();
   EXPECT_EQ(cur_line, 3);
-  EXPECT_STREQ(cur_file, "outer.velk");
+  EXPECT_STREQ(file_name(cur_file), "outer.velk");
 }
 
 TEST(Reporters, SyntaxMessagesGetTheParserCodeOnlyThroughReportError) {
   ::testing::internal::CaptureStderr();
-  cur_file = "top.velk";
+  cur_file = intern_file_name("top.velk");
   cur_line = 12;
   near_text = ";";
   report_error("syntax error, unexpected ';'");
@@ -120,7 +120,7 @@ TEST(Reporters, NearTextIsCutToABoundedLength) {
       {bound.substr(1) + "\xC3\xA9", bound.substr(1) + near_text_cut_mark},
       {"a\nb" + bound, "a\\nb" + bound.substr(0, max_near_text_length - 3) + near_text_cut_mark},
   };
-  cur_file = "f";
+  cur_file = intern_file_name("f");
   cur_line = 2;
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
@@ -134,7 +134,7 @@ TEST(Reporters, NearTextIsCutToABoundedLength) {
 TEST(Reporters, LongMessagesAreNotCut) {
   std::string name(5000, 'n');
   ::testing::internal::CaptureStderr();
-  cur_file = "f";
+  cur_file = intern_file_name("f");
   cur_line = 1;
   near_text = "";
   report_warningf("LW015:%s", name.c_str());

@@ -118,7 +118,7 @@ class ScannerTest : public ::testing::Test {
     last_token_ = lex();
     std::string text = last_token_ == 0 ? "EOF" : token_name(last_token_);
     if (yylval.kind != token_value::tag::none) text += ":" + value_text(yylval);
-    if (positions) text += format_text("@%s:%d", cur_file, cur_line);
+    if (positions) text += format_text("@%s:%d", file_name(cur_file), cur_line);
     return text;
   }
 

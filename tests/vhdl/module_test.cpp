@@ -486,12 +486,12 @@ class vhdl_instance_test : public vhdl_module_test {
 TEST_F(vhdl_instance_test, components_generics_and_port_maps) {
   symbol_entry* sub = declare_sub();
   make_vhdl_component(make_node(DECLARE, {sub, nullptr}));
-  ASSERT_NE(sub->component, nullptr);
+  ASSERT_EQ(writer_state().vhdl_components.count(sub), 1u);
   const char* clauses =
       "generic (\n S : string := \"\" ; \n     N : integer := 3 ; \n     K : integer := 0 ) ; \n"
       "\n    port(p_reset: in std_logic; m_clock: in std_logic;\n y: out std_logic;\n a: in std_logic;\n"
       " b: in std_logic);\n";
-  EXPECT_EQ(std::string(sub->component), std::string("component sub ") + clauses + "end component;\n");
+  EXPECT_EQ(writer_state().vhdl_components.at(sub), std::string("component sub ") + clauses + "end component;\n");
   std::string text = parent_text(sub, true);
   EXPECT_NE(text.find(std::string("\ncomponent sub ") + clauses + "end component;\n\n"), std::string::npos) << text;
   EXPECT_NE(text.find("u1: sub \n    generic map( \n     S => \"core\" , \n     K => 8  )\n"
@@ -535,7 +535,7 @@ TEST_F(vhdl_instance_test, component_made_in_memory_without_a_temporary_file) {
 
 TEST_F(vhdl_instance_test, type_without_component_text_is_declared_from_its_declaration) {
   symbol_entry* sub = declare_sub();
-  ASSERT_EQ(sub->component, nullptr);
+  ASSERT_EQ(writer_state().vhdl_components.count(sub), 0u);
   std::string text = parent_text(sub, false);
   EXPECT_NE(text.find("\ncomponent sub generic (\n"), std::string::npos) << text;
 }

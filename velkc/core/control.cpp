@@ -481,7 +481,7 @@ int lower_return(op_node* stmt, tree_node* guard) {
 }  // namespace
 
 void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_node* guard, int line,
-                    const char* file, tree_node* instance) {
+                    file_id file, tree_node* instance) {
   tree_node at{};
   at.line = line;
   at.file = file;

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <deque>
-#include <unordered_set>
 #include <vector>
 
 #include "core/limits.h"
@@ -14,7 +13,7 @@ int error_flag = 0;
 int fatal_flag = 0;
 int debug_flag = 0;
 int cur_line = 1;
-const char* cur_file = "";
+file_id cur_file = file_id::none;
 std::string near_text;
 std::string sfl_near_text;
 
@@ -69,8 +68,8 @@ std::string printed_near_text(const std::string& text) {
   return line;
 }
 
-void print_line(const char* file, int line, const std::string& message) {
-  std::fprintf(info_stream, "%s:%d:%s near (%s)\n", file, line, message.c_str(),
+void print_line(file_id file, int line, const std::string& message) {
+  std::fprintf(info_stream, "%s:%d:%s near (%s)\n", file_name(file), line, message.c_str(),
                printed_near_text(current_near_text()).c_str());
   // A line the message file could not take goes to standard error.
   if (!flush_info_stream()) print_line(file, line, message);
@@ -186,17 +185,11 @@ void report_command_fatal(const std::string& message, std::string_view near) {
 }
 
 void internal_error(const tree_node* at, const std::string& what) {
-  const char* file = at ? at->file : cur_file;
+  file_id file = at ? at->file : cur_file;
   int line = at ? at->line : cur_line;
-  print_line(file ? file : "", line, "AF120:internal error (" + what + ")");
+  print_line(file, line, "AF120:internal error (" + what + ")");
   error_flag = 1;
   std::exit(1);
-}
-
-const char* intern_file_name(const std::string& name) {
-  // Node-based set: the texts never move, so records may keep the pointer.
-  static std::unordered_set<std::string> names;
-  return names.insert(name).first->c_str();
 }
 
 namespace {
@@ -221,7 +214,7 @@ struct bounded_stack {
 };
 
 bounded_stack<int> line_stack{{}, "AF010:work linestack overflow", "AF011:work linestack underflow"};
-bounded_stack<const char*> file_stack{{}, "AF010:work linestack overflow", "AF011:work linestack underflow"};
+bounded_stack<file_id> file_stack{{}, "AF010:work linestack overflow", "AF011:work linestack underflow"};
 bounded_stack<void*> state_stack{{}, "AF012:work state_stack overflow", "AF013:work state_stack underflow"};
 bounded_stack<void*> work_stack{{}, "AF008:work stack overflow", "AF009:work stack underflow"};
 

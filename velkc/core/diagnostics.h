@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_names.h"
+
 struct tree_node;
 
 extern int error_flag;   // the exit status; set by every error report
 extern int fatal_flag;   // when non-zero the next error report ends the run
 extern int debug_flag;   // -d
 extern int cur_line;
-extern const char* cur_file;     // shared text, never freed
+extern file_id cur_file;         // file_name() gives its text
 extern std::string near_text;      // printed after "near" for Velk input
 extern std::string sfl_near_text;  // printed after "near" for SFL input
 
@@ -65,10 +67,6 @@ void report_command_error(const std::string& message, std::string_view near);
 // A state the code never expects (a malformed tree): reported at the node's
 // position (or the current one) and the run ends with status 1.
 [[noreturn]] void internal_error(const tree_node* at, const std::string& what);
-
-// Copies a file name once so that every record made while it is current can
-// share the text.
-const char* intern_file_name(const std::string& name);
 
 // The shared stacks hold this many slots; the push that fills the last one
 // ends the run.

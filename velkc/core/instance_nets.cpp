@@ -188,7 +188,7 @@ bool body_fits_earlier_instances(const symbol_entry* module) {
   if (!instance || !terminal) internal_error(record, "malformed record of a resizing instance");
   report_error(format_text("AA163:Parameters of instance %s at %s:%d made terminal %s %d bits wide before the body "
                            "of module %s; the module is written %d bits wide, as declared",
-                           instance->name, instance->file ? instance->file : "", instance->line, terminal->name,
+                           instance->name, source_file(instance), instance->line, terminal->name,
                            eval_int(operand(record, 2)), module->name, terminal->width),
                near_name{module->name});
   return false;

@@ -137,7 +137,7 @@ void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* g
 // One assignment (opcode '=' or SETREG) per argument, named or positional,
 // with the given position current; with an instance, to its terminals.
 void bind_arguments(int opcode, tree_node* formals, tree_node* actuals, tree_node* guard, int line,
-                    const char* file, tree_node* instance);
+                    file_id file, tree_node* instance);
 // FINISH outside any stage: drives the reset wire of the named proc, or of
 // the proc being defined.
 int lower_proc_finish(op_node* stmt, tree_node* guard);

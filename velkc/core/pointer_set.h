@@ -11,7 +11,7 @@
 
 namespace pointer_table_detail {
 
-// Records are at least 8-byte aligned; a multiplicative hash spreads the
+// Records are at least 4-byte aligned; a multiplicative hash spreads the
 // rest of the address over the bits a table uses.
 inline std::size_t hash(const void* p) {
   constexpr uint64_t multiplier = 0x9e3779b97f4a7c15ull;

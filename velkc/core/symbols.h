@@ -91,9 +91,13 @@ struct symbol_entry : tree_node {
   symbol_entry* clock;
   symbol_entry* reset;
   const char* name;
-  const char* component;    // VHDL component text of a module
   symbol_entry* index_next; // next entry of the same name-index bucket
 };
+// A design may have millions of entries (every net the compiler makes): an
+// entry holds nothing that only one writer reads (a module's VHDL component
+// text is the VHDL writer's), and the only room between its fields is the 4
+// bytes after the integers.
+static_assert(sizeof(symbol_entry) == 120, "symbol entry layout");
 
 inline symbol_entry* as_symbol_entry(tree_node* n) { return static_cast<symbol_entry*>(n); }
 

@@ -17,6 +17,8 @@
 #include "core/symbols.h"
 #include "core/tokens.h"
 
+static_assert(last_named_token <= INT16_MAX, "an operator record holds its opcode in 16 bits");
+
 tree_node* const_one = nullptr;
 tree_node* const_zero = nullptr;
 
@@ -49,6 +51,7 @@ op_node* new_op_record(int kind, int opcode, int n, const op_messages& messages)
   if (n > max_operands) report_fatal(messages.too_large);
   if (opcode == VTIME || opcode == RANDOM) ++directive_records;
   if (n < 0) internal_error(nullptr, format_text("operator node with %d operands", n));
+  if (opcode < 0 || opcode > INT16_MAX) internal_error(nullptr, format_text("operator node with opcode %d", opcode));
   op_node* node;
   try {
     node = new_op_node(n);
@@ -58,8 +61,8 @@ op_node* new_op_record(int kind, int opcode, int n, const op_messages& messages)
   node->kind = kind;
   node->line = cur_line;
   node->file = cur_file;
-  node->opcode = opcode;
-  node->count = n;
+  node->opcode = static_cast<int16_t>(opcode);
+  node->count = static_cast<int16_t>(n);
   return node;
 }
 

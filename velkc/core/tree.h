@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_names.h"
+
 enum node_kind : int32_t {
   NODE_INT = 0,
   NODE_REAL = 1,
@@ -26,12 +28,17 @@ constexpr int max_operands = 2495;
 struct tree_node {
   int32_t kind;
   int32_t line;
-  const char* file;  // shared text
+  file_id file;  // file_name() gives its text
 };
+static_assert(sizeof(tree_node) == 12, "the head of every record: kind, line, file");
+
+// The name of the file a record was made in.
+inline const char* source_file(const tree_node* n) { return file_name(n->file); }
 
 struct int_node : tree_node {
   int32_t value;
 };
+static_assert(sizeof(int_node) == 16, "an integer literal is the head and its value");
 
 struct real_node : tree_node {
   double value;
@@ -51,12 +58,15 @@ struct string_node : tree_node {
 // NODE_OP, NODE_INT_EXPR and NODE_REAL_EXPR. The operands follow the record
 // in the same allocation (new_op_node): one record and no pointer to them,
 // which for the millions of nodes of an unrolled module is a sixth of
-// their memory.
+// their memory. Token codes and the at most max_operands operands fit in
+// 16 bits each, so the fixed part is 16 bytes and a binary operator 32.
 struct op_node : tree_node {
-  int32_t opcode;
-  int32_t count;
+  int16_t opcode;
+  int16_t count;
   tree_node* operands[];
 };
+static_assert(sizeof(op_node) == 16, "an operator record's fixed part: the head, opcode and count");
+static_assert(max_operands <= INT16_MAX, "the operand count is held in 16 bits");
 
 // A zeroed operator record with room for `count` operands (at least one).
 // Throws std::bad_alloc when the arena cannot grow.

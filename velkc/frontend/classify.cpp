@@ -278,7 +278,7 @@ sfl_redeclaration sfl_redeclare(const char* name, symbol_entry*& entry) {
   }
   if (entry->kind == NODE_TOPLEVEL_SYMBOL && cls != decl_class) {
     // A module-local entry hides the top-level one in this module.
-    std::fprintf(info_stream, "%s:%d:Warning: Override Global Attribute(%s)\n", cur_file, cur_line, name);
+    std::fprintf(info_stream, "%s:%d:Warning: Override Global Attribute(%s)\n", file_name(cur_file), cur_line, name);
     std::fflush(info_stream);
     entry = add_symbol(name);
     yylval = token_value::of_symbol(entry);

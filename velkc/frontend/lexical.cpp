@@ -159,7 +159,7 @@ void marker_line(const char* digits) {
 
 void marker_file(const char* text, std::size_t length) {
   // The lexeme runs from the first to the last double quote on the line.
-  cur_file = intern_file_name(std::string(text + 1, length - 2));
+  cur_file = intern_file_name(std::string_view(text + 1, length - 2));
 }
 
 start_position here() { return {cur_line, cur_file}; }

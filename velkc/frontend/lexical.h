@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file_names.h"
 #include "core/limits.h"
 
 struct tree_node;
@@ -95,7 +96,7 @@ void marker_file(const char* text, std::size_t length);
 // Where a construct that may be left open at the end of the input began.
 struct start_position {
   int line = 0;
-  const char* file = nullptr;
+  file_id file = file_id::none;
 };
 start_position here();
 // The input ended inside a construct: reported where it began, with the

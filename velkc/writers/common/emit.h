@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 struct module_view;
+struct symbol_entry;
 
 // What the writers keep from one module to the next for the whole run.
 struct writer_run_state {
@@ -21,6 +22,9 @@ struct writer_run_state {
   // their components name) by the name VHDL compares them by: the module
   // that took each first.
   std::unordered_map<std::string, std::string> vhdl_unit_names;
+  // The VHDL component declaration of each module, made at its declare
+  // block (the VHDL row's act at each module declaration).
+  std::unordered_map<const symbol_entry*, std::string> vhdl_components;
 };
 
 // The run's one writer state (test fixtures reset it with `= {}`).

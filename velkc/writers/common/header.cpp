@@ -32,7 +32,7 @@ void print_xref_comment(writer_context& w, const char* lead, const tree_node* it
 
 std::string xref_comment_text(const char* lead, const tree_node* item) {
   if (!item) return std::string();
-  return format_text("\n%sVELKXREF:%s:%d:\n", lead, item->file ? item->file : "", item->line);
+  return format_text("\n%sVELKXREF:%s:%d:\n", lead, source_file(item), item->line);
 }
 
 bool accept_bench_target(symbol_entry* target) {

@@ -171,7 +171,7 @@ void write_check_lines(sc_writer& c, const symbol_entry* s, tree_node* term) {
   // A line of its own: two statements on one line after an if read as
   // one guarded block (and -Wall says so).
   emit_text(c.w, ")) net++;\n");
-  std::string message = format_text("%s:%d:%s(%s:%s)", term->file ? term->file : "", term->line,
+  std::string message = format_text("%s:%d:%s(%s:%s)", source_file(term), term->line,
                                     "CD008:Multiple source signal ", module_name(c), s->name);
   emit(c.w, "\tif(net>1) fprintf(stderr,\"%s\\n\");\n", message_text(message).c_str());
 }
@@ -514,7 +514,7 @@ void write_simulation_body(sc_writer& c, symbol_entry* holder) {
       int attribute = attributes[opcode - FOOKR];
       print_guard_open(c, g, " {");
       symbol_entry* hooked = as_symbol(arg(d, 0));
-      const char* file = d->file ? d->file : "";
+      const char* file = source_file(d);
       if (hooked && (hooked->flags & FLAG_DECLARED)) emit(c.w, "\n#line      %d  \"%s\"\n", d->line, file);
       emit(c.w, "\n      _velk_hook( \"%s\", %d, %d, \"", file, d->line, attribute);
       print_systemc_hook_arg(c, arg(d, 0));

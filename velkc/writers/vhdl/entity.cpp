@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "core/arena.h"
 #include "core/consteval.h"
 #include "core/diagnostics.h"
 #include "core/instances.h"
@@ -299,7 +298,7 @@ std::string vhdl_component_text(const symbol_entry* module) { return component_t
 void make_vhdl_component(tree_node* declare_node) {
   symbol_entry* module = as_symbol(arg(declare_node, 0));
   if (!module) return;
-  module->component = arena_strdup(vhdl_component_text(module));
+  writer_state().vhdl_components[module] = vhdl_component_text(module);
 }
 
 bool vhdl_writes_instances_of(const symbol_entry* type) { return type && !(type->flags & FLAG_SIMULATION); }
@@ -312,8 +311,9 @@ void write_vhdl_components(writer_context& w, std::unordered_set<const symbol_en
     // seen under VHDL output), or one that an instance here resized, gets
     // one from its declaration now.
     port_set resized = resized_ports(w, type);
-    if (type->component && resized.empty())
-      emit(w, "\n%s\n", type->component);
+    auto made = writer_state().vhdl_components.find(type);
+    if (made != writer_state().vhdl_components.end() && resized.empty())
+      emit(w, "\n%s\n", made->second.c_str());
     else
       emit(w, "\n%s\n", component_text(type, resized).c_str());
   }

@@ -24,7 +24,7 @@ std::vector<const symbol_entry*> vhdl_port_terminals(const symbol_entry* module,
 std::vector<symbol_entry*> vhdl_generics(const symbol_entry* module);
 
 // The component declaration of a module, made from its declaration (the
-// VHDL row's act at each module declaration keeps it on the module).
+// VHDL row's act at each module declaration keeps it in writer_state()).
 std::string vhdl_component_text(const symbol_entry* module);
 void make_vhdl_component(tree_node* declare_node);
 
