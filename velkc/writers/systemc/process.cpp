@@ -357,9 +357,9 @@ void write_register_body(sc_writer& c, symbol_entry* r) {
   // its -und test of two terms at once, and under -opt_reg the OR of the
   // values that hold.
   if (signal.und_collision && !opts().opt_sim) {
-    emit_text(c.w, "\tif (");
-    print_systemc_condition(c, signal.und_collision);
-    emit(c.w, ")\n      %s = ", name.c_str());
+    // Two at once: the count of the terms whose guard holds, made above
+    // for the multiple-source check, is the condition's value.
+    emit(c.w, "\tif (net>1)\n      %s = ", name.c_str());
     print_undriven_value(c, r);
     emit_text(c.w, ";\n\telse ");
   }
