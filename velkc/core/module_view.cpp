@@ -42,9 +42,14 @@ tree_node* condition_of_net(tree_node* n) {
   if (!is_opcode(cell, OP_LIST) || arg(cell, 0)) return nullptr;  // one term
   tree_node* g = arg(arg(cell, 1), 0);
   tree_node* v = arg(arg(cell, 1), 1);
-  if (same_expr(g, const_one)) return v;
+  tree_node* condition = nullptr;
   bool filled_with_zero = s->sym_class == SYM_FUNC_SELF || !opts().opt_und;
-  return filled_with_zero && same_expr(v, const_one) ? g : nullptr;
+  if (same_expr(g, const_one))
+    condition = v;
+  else if (filled_with_zero && same_expr(v, const_one))
+    condition = g;
+  // A wider value would be cut to the net's one bit.
+  return condition && expr_width(condition) == 1 ? condition : nullptr;
 }
 
 // The parts a guard requires to be 1: the operands of its ANDs, and those of
@@ -67,9 +72,13 @@ void add_required_parts(tree_node* guard, std::vector<tree_node*>& parts, bool t
 }
 
 // A value known at compile time, for comparisons with constants: a bit
-// string of 0 and 1 digits of at most 64 bits, an integer, or a state code.
+// string of 0 and 1 digits of at most 64 bits, an integer of at least 0, or
+// a state code.
 bool known_value(tree_node* n, uint64_t& value) {
   if (n && n->kind == NODE_INT) {
+    // A negative integer is compared as 32 bits, which a bit string of the
+    // same bits would equal.
+    if (as_int(n)->value < 0) return false;
     value = static_cast<uint64_t>(as_int(n)->value);
     return true;
   }
