@@ -42,9 +42,9 @@ struct signal_view {
   // at once and undriven bits are x in simulation, and values_ored and
   // undriven are left unset.
   //
-  // Data nets (ored_net) without simulation support, and registers under
-  // -opt_reg whose newest term is guarded: two guards may hold at once
-  // (terms_may_collide), and the values of all that hold are ORed.
+  // Data nets (is_ored_net) without simulation support, and registers
+  // under -opt_reg whose newest term is guarded: two guards may hold at
+  // once (terms_may_collide), and the values of all that hold are ORed.
   bool values_ored = false;
   // Data nets: -opt_sel where the guards together always hold (under
   // -opt_out_dontcare without simulation support or -und, undriven bits
@@ -56,7 +56,8 @@ struct signal_view {
   // term drives the net, which takes the -und value there.
   tree_node* undriven = nullptr;
   // Registers under -und: where this is 1 two terms hold at once, and the
-  // register takes the -und value instead of any of them.
+  // register takes the -und value instead of any of them (written by
+  // halves, so that its text grows with n log n guards).
   tree_node* und_collision = nullptr;
 };
 
