@@ -16,8 +16,9 @@
 # Usage: compile.sh WORK LANGUAGE NAME   (VELKC from the environment)
 # LANGUAGE verilog_x0, verilog_x1, verilog_sync_x0, verilog_sync_x1: the
 # Verilog text of the design with the x and z digits of its constants read
-# as 0 (or 1), the alternatives that tell which values the design leaves
-# undetermined.
+# as 0 (or 1), and under -und x or z (or u) with -und 0 (or 1), the
+# alternatives that tell which values the design leaves undetermined.
+# Every run takes the design's own options (// difftest: options ...).
 # Under -sync_res and -vasy, registers hold no value until the first clock
 # edge has reset them, and what a design does at that edge (a memory write
 # under a register's guard) is undetermined; each language resolves it in
@@ -28,12 +29,20 @@ set -u
 work="$1"; lang="$2"; name="$3"
 src="$work/src/$name.velk"
 out="$work/out/$lang/$name"
+# shellcheck disable=SC2207 # the options are words
+design_options=($(sed -n 's|^// difftest: options \(.*\)$|\1|p' "$src"))
 case "$lang" in
   *_x0|*_x1)
     digit="${lang##*_x}"
     # Every binary constant's x and z digits (the generator writes them in no other form).
     sed -E ":a; s/([0-9]+ *'[bB][01_]*)[xXzZ?]/\1$digit/; ta" "$src" > "$out.velk"
-    if cmp -s "$src" "$out.velk"; then echo same > "$out.verdict"; exit 0; fi
+    undetermined=0
+    for ((i = 0; i + 1 < ${#design_options[@]}; ++i)); do
+      if [ "${design_options[i]}" = -und ] && [[ "${design_options[i + 1]}" == [xXzZuU] ]]; then
+        design_options[i + 1]="$digit"; undetermined=1
+      fi
+    done
+    if [ $undetermined -eq 0 ] && cmp -s "$src" "$out.velk"; then echo same > "$out.verdict"; exit 0; fi
     src="$out.velk" ;;
 esac
 case "$lang" in
@@ -44,6 +53,7 @@ case "$lang" in
     biglen="$(sed -n 's|^// difftest: sc_biglen \([0-9]*\)$|\1|p' "$src")"
     options=(-systemc -sc_biglen "${biglen:-64}"); text="$out.h" ;;
 esac
+options=("${design_options[@]}" "${options[@]}")
 "$VELKC" -f "$src" "${options[@]}" -o "$text" > "$out.stdout" 2> "$out.err"
 status=$?
 

@@ -447,6 +447,11 @@ std::string print_design(const Design& d) {
   out << "// difftest design " << d.name << "\n";
   if (!d.origin.empty()) out << "// " << d.origin << "\n";
   out << "// difftest: sc_biglen " << d.sc_biglen << "\n";
+  if (!d.options.empty()) {
+    out << "// difftest: options";
+    for (const std::string& option : d.options) out << " " << option;
+    out << "\n";
+  }
   std::vector<std::string> mismatched = mismatched_targets(d);
   if (!mismatched.empty()) {
     out << "// difftest: mismatch";

@@ -138,6 +138,7 @@ struct Design {
   std::string name;
   std::string origin;          // a comment line: how to make the design again
   int sc_biglen = 64;          // the -sc_biglen of its SystemC run
+  std::vector<std::string> options;  // velkc options of every run of the design (-O0, -und 1 ...)
   std::vector<Module> modules;  // submodules first, the top module (named like the design) last
 };
 
@@ -150,7 +151,7 @@ std::vector<std::string> mismatched_targets(const Design& d);
 inline constexpr const char* loop_index = "gi";
 
 // The design as Velk source, with its header comments (origin, sc_biglen,
-// mismatched destinations) that the runner reads.
+// velkc options, mismatched destinations) that the runner reads.
 std::string print_design(const Design& d);
 std::string print_expr(const Expr& e);
 

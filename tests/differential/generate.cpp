@@ -50,6 +50,10 @@ const std::vector<Knob>& all_knobs() {
       {"addrw", "memory addresses of another width than the memory's address"},
       {"mismatch", "assignments of a value of another width than the destination"},
       {"biglen", "SystemC runs with an -sc_biglen below 64 (widths around it)"},
+      {"partial", "outputs and wires driven on some paths only (designs without simulation support)"},
+      {"overlap", "destinations driven by separate statements that may act at once (without simulation support)"},
+      {"nosim", "designs compiled without simulation support (-O0, -O1, -O2)"},
+      {"und", "-und 0, 1, x or z, on designs without simulation support"},
   };
   return knobs;
 }
@@ -146,10 +150,11 @@ struct Target {
 
 class Generator {
  public:
-  Generator(Rng& rng, const Knobs& knobs, int biglen)
+  Generator(Rng& rng, const Knobs& knobs, int biglen, bool without_simulation)
       : rng_(rng),
         k_(knobs),
         biglen_(biglen),
+        without_simulation_(without_simulation),
         mismatch_design_(knobs.has("mismatch") && rng.chance(25)),
         use_mul_(knobs.has("mul") && rng.chance(50)),
         use_vshift_(knobs.has("vshift") && rng.chance(50)) {}
@@ -264,8 +269,23 @@ class Generator {
         }
       }
     }
-    for (const auto& group : groups(comb, 2)) add(m.body, complete_block(group, 0));
+    // Destinations driven by several statements, each under a guard of its
+    // own: their definitions may act at once (a net takes the OR of their
+    // values without simulation support).
+    std::vector<Target> overlapped;
+    if (k_.has("overlap") && without_simulation_ && rng_.chance(40)) {
+      take_some(comb, overlapped, rng_.range(0, 1));
+      take_some(held, overlapped, 1);
+    }
+    for (const auto& group : groups(comb, 2)) {
+      bool partial = k_.has("partial") && without_simulation_ && rng_.chance(25);
+      add(m.body, partial ? guarded_block(group) : complete_block(group, 0));
+    }
     for (const auto& group : groups(held, 3)) add(m.body, partial_block(group, 0));
+    for (const Target& t : overlapped) {
+      int drivers = rng_.range(2, 3);
+      for (int i = 0; i < drivers; ++i) add(m.body, guarded_block({t}));
+    }
     if (!fsm_comb.empty() || !fsm_held.empty()) make_states(m, fsm_comb, fsm_held);
     shuffle(m.body);
     module_ = nullptr;
@@ -276,6 +296,11 @@ class Generator {
   Rng& rng_;
   const Knobs& k_;
   int biglen_;
+  // Compiled without simulation support: a net that no definition drives,
+  // and two definitions at once, have a value in the Verilog text. With
+  // it they are x, which an `if` reads in its own way in each language:
+  // the designs that may have them are made without it only.
+  bool without_simulation_;
   bool mismatch_design_;  // some values of this design have another width than their destination
   // Half the designs leave out what -vasy refuses, so that -vasy sees designs too.
   bool use_mul_, use_vshift_;
@@ -877,6 +902,22 @@ class Generator {
     return out;
   }
 
+  // A partial block under a guard at its top (an if, alt or any), so that
+  // another driver of the same targets is no evident overlap, which velkc
+  // refuses.
+  std::vector<StmtP> guarded_block(const std::vector<Target>& targets) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      std::vector<StmtP> block = partial_block(targets, 0);
+      if (block.size() == 1 && block[0]->kind != StmtKind::Assign && block[0]->kind != StmtKind::SetReg &&
+          block[0]->kind != StmtKind::MemWrite)
+        return block;
+    }
+    auto s = std::make_shared<Stmt>();
+    s->kind = StmtKind::If;
+    s->arms.push_back({guard(targets), partial_block(targets, 1)});
+    return {s};
+  }
+
   void make_states(Module& m, const std::vector<Target>& comb, const std::vector<Target>& held) {
     int count = rng_.range(2, max_states);
     for (int i = 0; i < count; ++i) m.states.push_back({"S" + std::to_string(i), {}});
@@ -914,7 +955,17 @@ Design generate_design(uint64_t seed, int index, const Knobs& knobs) {
   d.name = "d" + std::to_string(index);
   d.origin = "difftest print --seed " + std::to_string(seed) + " --index " + std::to_string(index) + " --knobs " + knob_text(knobs);
   if (knobs.has("biglen") && rng.chance(40)) d.sc_biglen = rng.pick(std::vector<int>{32, 40, 48, 63});
-  Generator gen(rng, knobs, d.sc_biglen);
+  // Without simulation support the Verilog text gives every undriven bit
+  // and every collision a value, which every output must give too (with
+  // it, x, which is compared with nothing).
+  if (knobs.has("nosim") && rng.chance(40)) {
+    d.options.push_back(rng.pick(std::vector<std::string>{"-O0", "-O1", "-O2"}));
+    if (knobs.has("und") && rng.chance(60)) {
+      d.options.push_back("-und");
+      d.options.push_back(rng.pick(std::vector<std::string>{"0", "1", "x", "z"}));
+    }
+  }
+  Generator gen(rng, knobs, d.sc_biglen, !d.options.empty());
   if (knobs.has("sub") && rng.chance(40)) {
     d.modules.push_back(gen.make_submodule(d.name + "_s"));
     d.modules.push_back(gen.make_top(d.name, &d.modules[0]));

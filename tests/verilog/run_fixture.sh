@@ -8,7 +8,11 @@
 #      single warning;
 #   3. the bench, run with vvp, must print PASS and never FAIL;
 #   4. Verilator --lint-only -Wall must accept the design;
-#   5. Yosys must synthesize it (unless the fixture is simulation-only).
+#   5. Yosys must read it as synthesis does, where no net is read that
+#      nothing drives and none has two drivers (check -assert after proc:
+#      the simulation-only regions are left out, so a net declared only
+#      there is read undeclared and undriven), and synthesize it (unless
+#      the fixture is simulation-only).
 #
 # Usage: run_fixture.sh FIXTURE_DIR NAME TOP [options] [-- velkc options]
 #   --bench FILE      test bench (module tb) in FIXTURE_DIR
@@ -133,7 +137,8 @@ cat "$work/verilator.out"
 [ $status -eq 0 ] || fail "verilator lint failed"
 
 if [ $synth -eq 1 ]; then
-  "$YOSYS" -q -p "read_verilog $design ${extra[*]}; synth -top $top" > "$work/yosys.out" 2>&1
+  "$YOSYS" -q -p "read_verilog $design ${extra[*]}; hierarchy -check -top $top; proc; check -assert; synth -top $top" \
+    > "$work/yosys.out" 2>&1
   status=$?
   cat "$work/yosys.out"
   [ $status -eq 0 ] || fail "yosys could not synthesize the design"

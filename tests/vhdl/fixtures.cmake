@@ -142,3 +142,26 @@ vhdl_fixture(foldindex foldindex foldindex SHARED AUTO_TRACE 40)
 # A logical not in a wider destination (-vhdl and -ieee refuse the one-bit
 # value a design writes into eight bits: HC011).
 vhdl_fixture(sizing_lnot sizing_lnot sizing_lnot AUTO_TRACE 40 DIALECTS vasy)
+
+# Without simulation support (-O0, -O1, -O2) the Verilog text is the design's
+# meaning in every dialect: a net none of whose definitions holds takes 0 or
+# the -und value (X and Z held as such), two definitions of a net at once
+# give the OR of their values, a register of two or five definitions two of
+# which hold takes the -und value under -und and the OR under -opt_reg, and
+# -O2's don't-care outputs are the value alone. Traced against the Verilog
+# text under the same options (NAME:options, EXACT_X where x and z must be
+# X and Z).
+foreach(row O0:-O0 O0_und_1:-O0,-und,1 O0_und_x:-O0,-und,x:EXACT_X O1_und_z:-O1,-und,z:EXACT_X O2:-O2
+            O2_und_0:-O2,-und,0)
+  string(REPLACE ":" ";" fields ${row})
+  list(GET fields 0 name)
+  list(GET fields 1 options)
+  string(REPLACE "," ";" options ${options})
+  list(LENGTH fields count)
+  set(exact)
+  if(count GREATER 2)
+    set(exact EXACT_X)
+  endif()
+  vhdl_fixture(undriven_${name} undriven undriven SHARED AUTO_TRACE 40 ${exact} VERILOG_OPTIONS ${options}
+               OPTIONS ${options})
+endforeach()

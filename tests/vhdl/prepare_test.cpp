@@ -107,4 +107,88 @@ TEST_F(vhdl_prepare_test, literals_of_the_new_selector_nets_are_reached_too) {
   EXPECT_EQ(constants, 2);
 }
 
+// Whether two guards may hold at once, as the text tells it: the branches of
+// an if or an alt, and comparisons of one value with two constants, exclude
+// each other, also through the nets the elaboration makes for conditions;
+// nothing else does, nor a net that -und fills where its guard fails.
+TEST_F(vhdl_prepare_test, guards_that_may_hold_at_once) {
+  enter_module();
+  symbol_entry* g1 = local("g1", SYM_INPUT);
+  symbol_entry* g2 = local("g2", SYM_INPUT);
+  symbol_entry* s = local("s", SYM_REG, 2);
+  symbol_entry* t = local("t", SYM_REG, 2);
+  symbol_entry* wide = local("wide", SYM_INPUT, 32);
+  symbol_entry* x = local("x", SYM_INPUT, 2);
+  auto may_collide = [](std::initializer_list<tree_node*> guards) {
+    std::vector<tree_node*> terms;
+    for (tree_node* g : guards) terms.push_back(op(OP_PAIR, {g, const_one}));
+    return terms_may_collide(terms);
+  };
+  tree_node* not_g1 = op(NOTOP, {g1});
+  EXPECT_FALSE(may_collide({g1, not_g1}));
+  EXPECT_FALSE(may_collide({g1, op(ANDOP, {not_g1, g2}), op(ANDOP, {not_g1, op(NOTOP, {g2})})}));
+  EXPECT_TRUE(may_collide({g1, g2}));
+  EXPECT_TRUE(may_collide({x, op(NOTOP, {x})}));
+  EXPECT_FALSE(may_collide({op(EQ, {s, bits("01")}), op(EQ, {s, bits("10")}), op(EQ, {s, num(3)})}));
+  EXPECT_TRUE(may_collide({op(EQ, {s, bits("01")}), op(EQ, {t, bits("10")})}));
+  EXPECT_TRUE(may_collide({op(EQ, {s, bits("01")}), op(EQ, {s, bits("01")})}));
+  // -1 is compared as 32 bits: the same value as 32'hffffffff.
+  tree_node* all_ones = bits("11111111111111111111111111111111");
+  EXPECT_TRUE(may_collide({op(EQ, {wide, num(-1)}), op(EQ, {wide, all_ones})}));
+
+  // One condition elaborated twice has two nets: a comparison's net (VHDL:
+  // 1 where the comparison holds, else 0) and a net the comparison is the
+  // value of.
+  tree_node* compared = op(NE, {x, bits("00")});
+  symbol_entry* first = local("_net_1", SYM_FUNC_SELF);
+  define(first, {term(compared, const_one)});
+  symbol_entry* second = local("_net_2", SYM_WIRE);
+  define(second, {term(const_one, op(NE, {x, bits("00")}))});
+  EXPECT_FALSE(may_collide({first, op(NOTOP, {second})}));
+  EXPECT_FALSE(may_collide({op(ANDOP, {g2, second}), op(ANDOP, {op(NOTOP, {first}), g1})}));
+  // A wire of one guarded term 1 is its guard, unless -und fills it where
+  // the guard fails.
+  symbol_entry* guard_net = local("_net_3", SYM_WIRE);
+  define(guard_net, {term(g1, const_one)});
+  EXPECT_FALSE(may_collide({guard_net, not_g1}));
+  edit_options().opt_und = '1';
+  EXPECT_TRUE(may_collide({guard_net, not_g1}));
+}
+
+// Without simulation support, the nets (outputs and wires) and, under
+// -opt_reg, the registers whose terms may act at once are split into
+// selectors; terms that exclude each other, tristate nets, and a register
+// chain that Verilog too reads newest first are left alone.
+TEST_F(vhdl_prepare_test, drivers_that_may_act_at_once_are_split_without_simulation_support) {
+  enter_module();
+  edit_options().opt_sim = 0;
+  symbol_entry* g1 = local("g1", SYM_INPUT);
+  symbol_entry* g2 = local("g2", SYM_INPUT);
+  symbol_entry* a = local("a", SYM_INPUT, 4);
+  symbol_entry* b = local("b", SYM_INPUT, 4);
+  tree_node* not_g1 = op(NOTOP, {g1});
+  symbol_entry* wire = local("w", SYM_WIRE, 4);
+  define(wire, {term(g1, a), term(g2, b)});
+  symbol_entry* exclusive = local("e", SYM_WIRE, 4);
+  define(exclusive, {term(g1, a), term(not_g1, b)});
+  symbol_entry* tristate = local("t", SYM_TRISTATE, 4);
+  define(tristate, {term(g1, a), term(g2, b)});
+  symbol_entry* reg = local("r", SYM_REG, 4);
+  define(reg, {term(g1, a), term(g2, b)});
+  symbol_entry* output = terminal("y", SYM_OUTPUT, 4);
+  define(output, {term(g1, a), term(g2, b)});
+  auto split = [](const symbol_entry* net) { return operand(net->definition, 0) == nullptr; };
+
+  split_colliding_drivers();
+  EXPECT_TRUE(split(wire));
+  EXPECT_TRUE(split(output));
+  EXPECT_FALSE(split(exclusive));
+  EXPECT_FALSE(split(tristate));
+  EXPECT_FALSE(split(reg));
+
+  edit_options().opt_reg = 1;
+  split_colliding_drivers();
+  EXPECT_TRUE(split(reg));
+}
+
 }  // namespace

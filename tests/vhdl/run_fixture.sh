@@ -21,6 +21,10 @@
 #                           first, every output traced after every edge;
 #                           an x or z bit of the Verilog run matches any
 #                           value (the default clock and reset levels)
+#   --exact-x               with --auto-trace: an x or z bit of the Verilog
+#                           run must be X or Z in the VHDL run too (for
+#                           designs whose x values only pass to outputs,
+#                           where both languages keep them)
 #   --golden FILE           compare the text with FILE, the date masked
 # (a relative FILE is one of tests/vhdl/fixtures)
 #   --expect REGEX          a line the text must hold (repeatable)
@@ -38,12 +42,13 @@ set -u
 fixtures="$(cd "$1" && pwd)"; name="$2"; top="$3"; shift 3
 here="$(cd "$(dirname "$0")" && pwd)"
 bench=""; trace=""; verilog_options=""; golden=""; split=0; expects=(); extra_generics=(); compile_only=0
-auto_cycles=0
+auto_cycles=0; exact_x=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bench) bench="$2"; shift 2 ;;
     --trace) trace="$2"; shift 2 ;;
     --auto-trace) auto_cycles="$2"; shift 2 ;;
+    --exact-x) exact_x=1; shift ;;
     --verilog-options) verilog_options="$2"; shift 2 ;;
     --golden) golden="$2"; shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
@@ -271,7 +276,7 @@ if [ -n "$trace" ]; then
   grep '^T ' "$work/vvp.out" | tr 'xz' 'XZ' > "$work/trace.v.txt"
   grep '^T ' "$work/sim.out" | tr 'U' 'X' > "$work/trace.vhdl.txt"
   [ -s "$work/trace.v.txt" ] || fail "the Verilog run traced nothing"
-  if [ "$auto_cycles" -gt 0 ]; then
+  if [ "$auto_cycles" -gt 0 ] && [ $exact_x -eq 0 ]; then
     # Random inputs may give x in Verilog (a read past the last word, a
     # collision): such a bit says nothing of the VHDL value.
     awk 'FNR == NR { v[FNR] = $0; lines = FNR; next }

@@ -198,6 +198,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   // Definitions in the form the selected language can print.
   const output_target& target = module_target();
   if (target.selector_nets && opts().opt_sel && opts().opt_vhdl) split_selectors();
+  if (target.selector_nets && !opts().opt_sim) split_colliding_drivers();
   if (target.literal_nets) literals_to_module_nets();
 
   call_writer(module_node);

@@ -1,5 +1,6 @@
 #include "core/module_view.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include "core/symbols.h"
 #include "core/tokens.h"
 #include "core/tree.h"
+#include "core/widths.h"
 
 namespace {
 
@@ -32,6 +34,179 @@ guard_sets summarize(term_list terms) {
     s.any = make_node(OROP, {s.any, g});
   }
   return s;
+}
+
+// The condition a one-bit net of the module stands for (the elaboration
+// gives guards and comparisons nets of their own): the value of its one
+// unconditional term, or the guard of its one term of value 1 where the net
+// is 0 elsewhere (VHDL's comparison nets), unless -und fills it otherwise.
+// Null for anything else.
+tree_node* condition_of_net(tree_node* n) {
+  if (!is_symbol(n)) return nullptr;
+  const symbol_entry* s = as_symbol_entry(n);
+  if ((s->sym_class != SYM_WIRE && s->sym_class != SYM_FUNC_SELF) || s->width != 1) return nullptr;
+  tree_node* cell = s->definition;
+  if (!is_opcode(cell, OP_LIST) || arg(cell, 0)) return nullptr;  // one term
+  tree_node* g = arg(arg(cell, 1), 0);
+  tree_node* v = arg(arg(cell, 1), 1);
+  tree_node* condition = nullptr;
+  bool filled_with_zero = s->sym_class == SYM_FUNC_SELF || !opts().opt_und;
+  if (same_expr(g, const_one))
+    condition = v;
+  else if (filled_with_zero && same_expr(v, const_one))
+    condition = g;
+  // A wider value would be cut to the net's one bit.
+  return condition && expr_width(condition) == 1 ? condition : nullptr;
+}
+
+// The parts a guard requires to be 1: the operands of its ANDs, and those of
+// the condition of a net the elaboration made for it (one level: a net of a
+// long chain names the nets before it).
+void add_required_parts(tree_node* guard, std::vector<tree_node*>& parts, bool through_nets) {
+  std::vector<tree_node*> work{guard};
+  while (!work.empty()) {
+    tree_node* n = work.back();
+    work.pop_back();
+    if (!n) continue;
+    if (is_opcode(n, ANDOP) || is_opcode(n, LANDOP)) {
+      for (int i = as_op(n)->count - 1; i >= 0; --i) work.push_back(as_op(n)->operands[i]);
+      continue;
+    }
+    parts.push_back(n);
+    if (tree_node* condition = through_nets ? condition_of_net(n) : nullptr)
+      add_required_parts(condition, parts, false);
+  }
+}
+
+// A value known at compile time, for comparisons with constants: a bit
+// string of 0 and 1 digits of at most 64 bits, an integer of at least 0, or
+// a state code.
+bool known_value(tree_node* n, uint64_t& value) {
+  if (n && n->kind == NODE_INT) {
+    // A negative integer is compared as 32 bits, which a bit string of the
+    // same bits would equal.
+    if (as_int(n)->value < 0) return false;
+    value = static_cast<uint64_t>(as_int(n)->value);
+    return true;
+  }
+  if (n && n->kind == NODE_BITS) {
+    const bits_node* b = as_bits(n);
+    if (b->count > 64) return false;
+    value = 0;
+    for (int32_t i = 0; i < b->count; ++i) {
+      if (b->text[i] != '0' && b->text[i] != '1') return false;
+      value = value << 1 | static_cast<uint64_t>(b->text[i] - '0');
+    }
+    return true;
+  }
+  if (is_symbol(n) && as_symbol_entry(n)->sym_class == SYM_CONSTANT) {
+    const symbol_entry* s = as_symbol_entry(n);
+    tree_node* code = s->definition ? s->definition : s->value;
+    return code && !is_symbol(code) && known_value(code, value);
+  }
+  return false;
+}
+
+// A one-bit condition negated, and the condition itself or a net made for
+// it (a condition elaborated twice has two nets).
+bool is_complement(tree_node* negated, tree_node* part) {
+  if (!(is_opcode(negated, NOTOP) || is_opcode(negated, LNOTOP)) || as_op(negated)->count < 1) return false;
+  tree_node* x = arg(negated, 0);
+  if (expr_width(x) != 1) return false;
+  if (same_expr(x, part)) return true;
+  tree_node* condition = condition_of_net(x);
+  return condition && same_expr(condition, part);
+}
+
+// One value compared equal with two different constants.
+bool different_constants(tree_node* a, tree_node* b) {
+  if (!is_opcode(a, EQ) || !is_opcode(b, EQ) || !same_expr(arg(a, 0), arg(b, 0))) return false;
+  uint64_t x = 0, y = 0;
+  return known_value(arg(a, 1), x) && known_value(arg(b, 1), y) && x != y;
+}
+
+bool exclusive(const std::vector<tree_node*>& a, const std::vector<tree_node*>& b) {
+  for (tree_node* p : a)
+    for (tree_node* q : b)
+      if (is_complement(p, q) || is_complement(q, p) || different_constants(p, q)) return true;
+  return false;
+}
+
+// The OR of guards[first, last) and the condition of two of them at once,
+// built halves first: two hold in the whole where two hold in a half, or
+// one in each. Printed in place, each guard appears once per level, so the
+// text grows with n log n terms where the chain of guard_sets repeats
+// every older guard at every term.
+guard_sets two_at_once(const std::vector<tree_node*>& guards, size_t first, size_t last) {
+  if (last - first == 1) return {guards[first], const_zero};
+  size_t middle = first + (last - first) / 2;
+  guard_sets low = two_at_once(guards, first, middle);
+  guard_sets high = two_at_once(guards, middle, last);
+  tree_node* collision = make_node(OROP, {make_node(OROP, {low.collision, high.collision}),
+                                          make_node(ANDOP, {low.any, high.any})});
+  return {make_node(OROP, {low.any, high.any}), collision};
+}
+
+// The guards of terms that the VHDL preparation split into one selector net
+// each (split_selectors): the terms of those nets, whose value is now the OR
+// of the nets. Any other signal's terms are its own.
+std::vector<tree_node*> driver_terms(const symbol_entry* s, term_list terms) {
+  const std::vector<tree_node*> own_terms(terms.begin(), terms.end());
+  if (terms.size() != 1) return own_terms;
+  std::vector<tree_node*> drivers;
+  std::vector<tree_node*> work{arg(terms[0], 1)};
+  while (!work.empty()) {
+    tree_node* n = work.back();
+    work.pop_back();
+    if (is_opcode(n, OROP)) {
+      work.push_back(arg(n, 1));
+      work.push_back(arg(n, 0));
+      continue;
+    }
+    const symbol_entry* net = is_symbol(n) ? as_symbol_entry(n) : nullptr;
+    if (!net || !(net->flags & FLAG_GENERATED) || net->auxiliary != s) return own_terms;
+    std::vector<tree_node*> own = definition_terms(net);
+    if (own.size() != 1) return own_terms;
+    drivers.push_back(own[0]);
+  }
+  return drivers;
+}
+
+// -opt_out_dontcare without simulation support or -und: undriven bits are
+// don't care, so a net of one term, or whose guards are one signal, is
+// driven everywhere, and one whose newest term reads a memory nowhere.
+tree_node* driven_under_dontcare(term_list terms, tree_node* any) {
+  if (opts().opt_sim || opts().opt_und || !opts().opt_out_dontcare) return any;
+  if (is_symbol(any) || terms.size() == 1) any = const_one;
+  tree_node* newest = terms.front();
+  if (contains_memory_read(arg(newest, 0)) || contains_memory_read(arg(newest, 1))) any = const_zero;
+  return any;
+}
+
+void read_as_verilog(signal_view& sv) {
+  const symbol_entry* s = sv.symbol;
+  bool without_simulation = !opts().opt_sim;
+  bool any_may_miss = sv.guards.any != const_one;
+  if (is_ored_net(s)) {
+    // A net split into selector nets is read as the terms it had.
+    sv.values_unguarded = !(s->flags & FLAG_GENERATED) && opts().opt_sel &&
+                          driven_under_dontcare(driver_terms(s, sv.terms), sv.guards.any) == const_one;
+    if (!without_simulation) return;
+    sv.values_ored = !sv.values_unguarded && terms_may_collide(sv.terms);
+    if (opts().opt_und && any_may_miss) sv.undriven = sv.guards.any;
+    return;
+  }
+  if (!is_written_register(s->sym_class)) return;
+  bool newest_guarded = !same_expr(arg(sv.terms.front(), 0), const_one);
+  if (without_simulation && opts().opt_reg && newest_guarded) sv.values_ored = terms_may_collide(sv.terms);
+  if (!opts().opt_und) return;
+  // Split into selector nets, a register keeps its terms in those nets.
+  std::vector<tree_node*> drivers = driver_terms(s, sv.terms);
+  guard_sets sets = summarize(drivers);
+  if (sets.any == const_one || sets.collision == const_zero) return;
+  std::vector<tree_node*> guards;
+  for (tree_node* term : drivers) guards.push_back(arg(term, 0));
+  sv.und_collision = two_at_once(guards, 0, guards.size()).collision;
 }
 
 // An unconditional term after a guarded one is a branch that always holds;
@@ -169,6 +344,35 @@ const char* reset_name_of(const symbol_entry* s) {
   return s && s->reset && s->reset->name ? s->reset->name : opts().reset_name.c_str();
 }
 
+bool is_ored_net(const symbol_entry* s) {
+  return s->sym_class == SYM_WIRE || (s->sym_class == SYM_OUTPUT && !expr_has_z(s->definition));
+}
+
+bool terms_may_collide(term_list terms) {
+  std::vector<std::vector<tree_node*>> required(terms.size());
+  for (size_t i = 0; i < terms.size(); ++i) {
+    add_required_parts(arg(terms[i], 0), required[i], true);
+    // Stops at the first two that may hold together: a signal whose guards
+    // do not exclude each other evidently shows it among its first terms
+    // (a chain past the guard's bound goes on in nets that are not looked
+    // into), so the test is long only where the guards are short.
+    for (size_t j = 0; j < i; ++j)
+      if (!exclusive(required[i], required[j])) return true;
+  }
+  return false;
+}
+
+char undriven_digit() {
+  char c = opts().opt_und;
+  if (c == 'u' || c == 'U' || c == 'x') return 'X';
+  if (c == 'z') return 'Z';
+  return c;
+}
+
+tree_node* undriven_value(int width) {
+  return bits_from_binary(std::string(static_cast<size_t>(width < 1 ? 1 : width), undriven_digit()).c_str());
+}
+
 bool module_view::declares(const char* name) const { return name && declared.count(name) != 0; }
 
 const signal_view& module_view::signal(const symbol_entry* symbol) const {
@@ -270,7 +474,10 @@ module_view build_module_view(tree_node* module_node) {
     int c = sv.symbol->sym_class;
     bool net = is_net_class(c);
     bool reg = is_written_register(c);
-    if ((net || reg) && !sv.terms.empty()) sv.guards = summarize(sv.terms);
+    if ((net || reg) && !sv.terms.empty()) {
+      sv.guards = summarize(sv.terms);
+      read_as_verilog(sv);
+    }
     if (reg) sv.always_true_terms = always_true_after_guarded(sv.terms);
     if (check_directives) {
       for (tree_node* term : sv.terms) directives.tree(term);

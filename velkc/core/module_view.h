@@ -41,6 +41,30 @@ struct signal_view {
   // one (each is written as a branch whose test is always true, and warned
   // of). Empty when the newest term is unconditional: it stands alone then.
   std::vector<int> always_true_terms;
+
+  // Where the Verilog text reads the terms otherwise than the newest one
+  // that holds. Without simulation support (-O0, -O1, -O2) its reading is
+  // the design's meaning for every output; with it (the default) two terms
+  // at once and undriven bits are x in simulation, and values_ored and
+  // undriven are left unset.
+  //
+  // Data nets (is_ored_net) without simulation support, and registers
+  // under -opt_reg whose newest term is guarded: two guards may hold at
+  // once (terms_may_collide), and the values of all that hold are ORed.
+  bool values_ored = false;
+  // Data nets: -opt_sel where the guards together always hold (under
+  // -opt_out_dontcare without simulation support or -und, undriven bits
+  // are don't care: a net of one term, or whose guards are one signal):
+  // each value stands without its guard, all ORed (a one-bit value 1 is
+  // its guard).
+  bool values_unguarded = false;
+  // Data nets under -und without simulation support: where this is 0 no
+  // term drives the net, which takes the -und value there.
+  tree_node* undriven = nullptr;
+  // Registers under -und: where this is 1 two terms hold at once, and the
+  // register takes the -und value instead of any of them (written by
+  // halves, so that its text grows with n log n guards).
+  tree_node* und_collision = nullptr;
 };
 
 struct module_view {
@@ -107,6 +131,23 @@ bool is_terminal_declaration(const tree_node* node);
 
 // The guarded terms of a definition_list, in list order (newest first).
 std::vector<tree_node*> definition_terms(const symbol_entry* symbol);
+
+// A net the Verilog text assigns as the OR of its guarded values (an output
+// or wire that is no tristate net), where -und fills undriven bits.
+bool is_ored_net(const symbol_entry* symbol);
+
+// Whether two of these terms' guards may hold at once, as far as their text
+// tells: false when every two evidently exclude each other (one requires a
+// one-bit condition that the other requires to be 0, or they compare one
+// value with two different constants), also through a net the elaboration
+// made for a guard or a comparison. A test of the text, not a proof.
+bool terms_may_collide(term_list terms);
+
+// The -und character as the outputs write it: '0', '1', 'X' or 'Z' (u is
+// x, as in the Verilog text); '\0' when the option is not given.
+char undriven_digit();
+// The -und value of a signal of `width` bits: a bit string of that digit.
+tree_node* undriven_value(int width);
 
 // Operand i of an operator node; null for a missing operand or a node that
 // is no operator.

@@ -35,7 +35,9 @@ struct output_target {
   bool random_register = false;      // _random is a register loaded every clock
   bool output_lv_nets = false;       // -sc_output_lv makes submodule output nets tristate nets
   // Rewrites of a generated module's definitions before it is written.
-  bool selector_nets = false;  // -opt_sel with -opt_vhdl: several drivers become an OR of one net each
+  // -opt_sel with -opt_vhdl, and without simulation support where two
+  // drivers may act at once: several drivers become an OR of one net each.
+  bool selector_nets = false;
   bool literal_nets = false;   // multi-bit literals in definitions become named constant nets
 
   // Entry points; null where the language has none.

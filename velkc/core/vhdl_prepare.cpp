@@ -5,6 +5,8 @@
 
 #include "core/diagnostics.h"
 #include "core/lower_internal.h"
+#include "core/module_view.h"
+#include "core/options.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
 #include "core/tree.h"
@@ -21,6 +23,8 @@ bool takes_part_in_split(const symbol_entry* s) {
 bool has_several_terms(const symbol_entry* s) {
   return is_opcode(s->definition, OP_LIST) && is_opcode(operand(s->definition, 0), OP_LIST);
 }
+
+tree_node* newest_guard(const symbol_entry* s) { return operand(operand(s->definition, 1), 0); }
 
 // A term (guard, value) at the position of the term it comes from, so that
 // cross-reference comments still name the statement that made it.
@@ -77,6 +81,19 @@ void split_selectors() {
   // carry FLAG_GENERATED and are passed over.
   for (symbol_entry* s = local_symbols; s; s = s->next)
     if (takes_part_in_split(s) && has_several_terms(s)) split_one(s);
+}
+
+void split_colliding_drivers() {
+  auto split_if_ored = [](symbol_entry* s) {
+    if (!has_several_terms(s)) return;
+    bool ored = is_ored_net(s) ||
+                (is_register_class(s->sym_class) && opts().opt_reg && !same_expr(newest_guard(s), const_one));
+    if (ored && terms_may_collide(definition_terms(s))) split_one(s);
+  };
+  // The selector nets made here are control terminals (their own terms
+  // are never ORed) and are passed over where the walk meets them.
+  for (symbol_entry* s = local_symbols; s; s = s->next) split_if_ored(s);
+  for (symbol_entry* s = module_terminals; s; s = s->next) split_if_ored(s);
 }
 
 void literals_to_nets(tree_node* tree, int /*width*/) {

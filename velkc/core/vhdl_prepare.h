@@ -15,6 +15,15 @@ struct tree_node;
 // auxiliary link naming the net it is split off).
 void split_selectors();
 
+// Without simulation support the Verilog text ORs the values of a net's
+// terms that hold at once, and under -opt_reg those of a register whose
+// newest term is guarded, where VHDL's conditional assignment and if chain
+// take the newest: every output, wire and register (under -opt_reg) of
+// several terms two of which may hold at once (terms_may_collide) is split
+// as split_selectors splits it. Terms that exclude each other keep their
+// chain, which gives the OR's value.
+void split_colliding_drivers();
+
 // Replaces every bit-string literal of more than one bit among the operands
 // of `tree`, at any depth, by a new SYM_CONSTANT net holding it. A literal
 // that is the tree itself is left alone. `width` is not used.

@@ -193,7 +193,7 @@ void add_core_a(std::vector<harness::entry>& suite) {
   add(suite, new two_source_tb<fx_guarded::guarded, false>("guarded"), "guarded");
   add(suite, new choose_tb(), "choose");
   add(suite, new two_source_tb<fx_regcoll::regcoll, true>("regcoll"), "regcoll");
-  add(suite, new two_source_tb<fx_regcoll_O1::regcoll, true>("regcoll_O1"), "regcoll");
+  add(suite, new two_source_tb<fx_regcoll_O1::regcoll, true>("regcoll_O1"), "regcoll_O1");
   add(suite, new fsm_tb<fx_fsm::fsm>("fsm"), "fsm");
   add(suite, new fsm_tb<fx_fsm_gray::fsm>("fsm_gray"), "fsm");
   add(suite, new seqdemo_tb(), "seqdemo");

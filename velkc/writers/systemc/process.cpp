@@ -215,8 +215,72 @@ bool write_term_chain(sc_writer& c, const symbol_entry* s, term_list terms,
   return false;
 }
 
+// A term's value where the Verilog text writes it without its guard: the
+// value, or for the one-bit value 1, the guard.
+tree_node* unguarded_value(const symbol_entry* s, tree_node* term) {
+  return s->width == 1 && same_expr(value_of(term), const_one) ? guard_of(term) : value_of(term);
+}
+
+// The Verilog text's OR of the values of the terms that hold (two may hold
+// at once), gathered in a local of the destination's type and assigned
+// where `any` holds (null: always). Without their guards where `unguarded`.
+void write_ored_terms(sc_writer& c, const symbol_entry* s, term_list terms, tree_node* any,
+                      bool unguarded) {
+  std::string name = systemc_name(s->name);
+  sc_value_kind kind = systemc_value_kind(s);
+  bool lv = kind == sc_value_kind::logic_vector;
+  std::string type = lv ? format_text("sc_lv<%d>", s->width) : systemc_bits_type(s->width);
+  // The values are one Verilog statement.
+  int width = statement_width(c, s, terms);
+  if (any) {
+    emit_text(c.w, "\tif (");
+    print_systemc_condition(c, any);
+    emit_text(c.w, ") {\n");
+  } else {
+    emit_text(c.w, "\t{\n");
+  }
+  emit(c.w, "\t  %s _velk_or = 0;\n", type.c_str());
+  for (tree_node* term : terms) {
+    print_systemc_xref_node(c, term);
+    emit_text(c.w, "\t  ");
+    if (!unguarded && !unconditional(term)) {
+      emit_text(c.w, "if (");
+      print_systemc_condition(c, guard_of(term));
+      emit_text(c.w, ") ");
+    }
+    emit_text(c.w, "_velk_or |= ");
+    if (lv) emit(c.w, "(%s)(", type.c_str());
+    print_systemc_value(c, unguarded ? unguarded_value(s, term) : value_of(term), s->width, kind, width);
+    emit_text(c.w, lv ? ");\n" : ";\n");
+  }
+  emit(c.w, "\t  %s = _velk_or;\n\t}", name.c_str());
+}
+
+// The -und value: x and z where the signal is a logic vector, else a number
+// (x and z read as 0, as in every number of the text).
+void print_undriven_value(sc_writer& c, const symbol_entry* s) {
+  sc_value_kind kind = systemc_value_kind(s);
+  char digit = undriven_digit();
+  if (kind == sc_value_kind::logic_vector && (digit == 'X' || digit == 'Z'))
+    emit(c.w, "sc_lv<%d>(SC_LOGIC_%c)", s->width, digit);
+  else
+    print_systemc_value(c, undriven_value(s->width), s->width, kind, s->width);
+}
+
+// What a net takes where none of its terms holds, without simulation
+// support: the Verilog text's 0, or its -und value.
+void write_undriven_value(sc_writer& c, const symbol_entry* s, const signal_view& signal) {
+  emit(c.w, "\n\telse \n      %s = ", systemc_name(s->name).c_str());
+  if (signal.undriven)
+    print_undriven_value(c, s);
+  else
+    emit_text(c.w, "0");
+  emit_text(c.w, ";");
+}
+
 void write_net_bodies(sc_writer& c, symbol_entry* s) {
-  term_list terms = c.w.module->signal(s).terms;
+  const signal_view& signal = c.w.module->signal(s);
+  term_list terms = signal.terms;
   std::string name = systemc_name(s->name);
   if (s->sym_class == SYM_OUTPUT && !opts().opt_sc_output_lv && expr_has_z(s->definition))
     report_error("CD007:output cannot handle \"Z\", use inout instead");
@@ -232,14 +296,33 @@ void write_net_bodies(sc_writer& c, symbol_entry* s) {
   // statement each.
   bool tristate = s->sym_class == SYM_TRISTATE || s->sym_class == SYM_INOUT ||
                   (s->sym_class == SYM_OUTPUT && expr_has_z(s->definition));
-  bool printed_unconditional = write_term_chain(c, s, terms, "  ", !tristate);
+  // Without simulation support the Verilog text is the design's meaning:
+  // its OR of the values that hold, and its value where none holds.
+  bool as_verilog = !opts().opt_sim && is_ored_net(s) && !is_resolved_net(c, s) && !terms.empty();
+  bool printed_unconditional;
+  if (as_verilog && (signal.values_ored || (signal.values_unguarded && terms.size() > 1))) {
+    write_ored_terms(c, s, terms, signal.undriven, signal.values_unguarded);
+    printed_unconditional = !signal.undriven;
+  } else if (as_verilog && signal.values_unguarded) {
+    print_systemc_xref_node(c, terms.front());
+    emit(c.w, "  %s = ", name.c_str());
+    print_systemc_value(c, unguarded_value(s, terms.front()), s->width, systemc_value_kind(s),
+                        statement_width(c, s, terms));
+    emit_text(c.w, ";");
+    printed_unconditional = true;
+  } else {
+    printed_unconditional = write_term_chain(c, s, terms, "  ", !tristate);
+  }
   if (!terms.empty() && !printed_unconditional) {
     // An inout terminal, and a net its instance drives too, is released
     // (high impedance) where none of this process's guards holds, so that
     // the other side's value is the one read; any other logic-vector net
-    // keeps its value.
+    // keeps its value (with simulation support, where the Verilog text's
+    // is x).
     if (s->sym_class == SYM_INOUT || is_resolved_net(c, s))
       emit(c.w, "\n\telse \n      %s = sc_lv<%d>(SC_LOGIC_Z);", name.c_str(), s->width);
+    else if (as_verilog)
+      write_undriven_value(c, s, signal);
     else if (!is_logic_vector(s))
       emit(c.w, "\n\telse \n      %s = 0;", name.c_str());
   }
@@ -270,9 +353,23 @@ void write_register_body(sc_writer& c, symbol_entry* r) {
     near_text = r->name;
     report_warning_at(format_text("CW073:Register has always true assetion condition (%s)", r->name), terms[i]->line);
   }
-  // Under -opt_reg the register's guarded values are one Verilog statement.
-  bool shared = opts().opt_reg && terms.size() > 1 && !unconditional(terms.front());
-  write_term_chain(c, r, terms, "      ", shared);
+  // Without simulation support the Verilog text is the design's meaning:
+  // its -und test of two terms at once, and under -opt_reg the OR of the
+  // values that hold.
+  if (signal.und_collision && !opts().opt_sim) {
+    // Two at once: the count of the terms whose guard holds, made above
+    // for the multiple-source check, is the condition's value.
+    emit(c.w, "\tif (net>1)\n      %s = ", name.c_str());
+    print_undriven_value(c, r);
+    emit_text(c.w, ";\n\telse ");
+  }
+  if (signal.values_ored && !opts().opt_sim) {
+    write_ored_terms(c, r, terms, signal.guards.any, false);
+  } else {
+    // Under -opt_reg the register's guarded values are one Verilog statement.
+    bool shared = opts().opt_reg && terms.size() > 1 && !unconditional(terms.front());
+    write_term_chain(c, r, terms, "      ", shared);
+  }
   emit_text(c.w, "\n}\n");
 }
 

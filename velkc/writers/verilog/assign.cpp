@@ -239,14 +239,7 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
 
   std::string name = verilog_name(s->name);
   emit(w, "   assign %s %s = ", verilog_delay(), name.c_str());
-  if (!opts().opt_sim && !opts().opt_und) {
-    if (opts().opt_out_dontcare) {
-      if (is_symbol(g.any)) g.any = const_one;
-      if (terms.size() == 1) g.any = const_one;
-      tree_node* newest = terms.front();
-      if (contains_memory_read(guard_of(newest)) || contains_memory_read(value_of(newest))) g.any = const_zero;
-    }
-  } else if (g.any != const_one) {
+  if ((opts().opt_sim || opts().opt_und) && g.any != const_one) {
     if (opts().opt_sim) {
       translate_off_begin(w);
       if (g.collision != const_zero) {
@@ -281,7 +274,7 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
       expr(w, gd);
     } else if (equals(gd, const_one)) {
       expr(w, v);
-    } else if (!generated && guarded == 0 && opts().opt_sel && g.any == const_one) {
+    } else if (signal.values_unguarded) {
       expr(w, v);
     } else {
       ++guarded;
@@ -293,7 +286,7 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
     }
   }
 
-  if (g.any != const_one) {
+  if ((opts().opt_sim || opts().opt_und) && g.any != const_one) {
     if (opts().opt_sim) {
       translate_off_begin(w);
       emit(w, ":%d'bx", s->width);

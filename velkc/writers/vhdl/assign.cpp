@@ -83,9 +83,19 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
   int context = zform ? s->width : vhdl_assignment_width(s, terms);
   bool plain = !(s->flags & FLAG_GENERATED) && !zform;  // the forms without "when" may apply
   bool single = terms.size() == 1;
-  tree_node* any = signal.guards.any;
-  if (opts().opt_out_dontcare && is_symbol(any)) any = const_one;
-  bool selector = plain && (s->sym_class == SYM_WIRE || s->sym_class == SYM_OUTPUT) && opts().opt_sel && any == const_one;
+  bool selector;
+  if (opts().opt_sim) {
+    tree_node* any = signal.guards.any;
+    if (opts().opt_out_dontcare && is_symbol(any)) any = const_one;
+    selector = plain && (s->sym_class == SYM_WIRE || s->sym_class == SYM_OUTPUT) && opts().opt_sel && any == const_one;
+  } else {
+    // The Verilog text is the design's meaning: its values stand without
+    // their guards where it writes them so.
+    selector = signal.values_unguarded;
+  }
+  // Where no guard holds: 0, high impedance, or (-und without simulation
+  // support) the -und value of the Verilog text.
+  char fill = zform ? 'Z' : signal.undriven ? undriven_digit() : '0';
 
   emit(w, "  %s <= ", vhdl_name(s).c_str());
   int conditions = 0;
@@ -103,8 +113,10 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
       conditions = 1;
     } else if (plain && single && is_one(g)) {
       print_vhdl_value(w, v, s->width, context);
-    } else if (plain && single && is_one(v) && g && g->kind != NODE_OP && s->width == 1) {
+    } else if (plain && single && is_one(v) && g && g->kind != NODE_OP && s->width == 1 && !signal.undriven) {
       print_vhdl_expr(w, g, const_one);
+    } else if (selector && !opts().opt_sim && s->width == 1 && is_one(v)) {
+      print_vhdl_expr(w, g, const_one);  // as the Verilog text: the guard is the value
     } else if (selector && !comparison_op(v)) {
       print_vhdl_value(w, v, s->width, context);
     } else {
@@ -119,12 +131,8 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
   }
   if (conditions != 0) {
     emit_text(w, "\n  else ");
-    if (zform) {
-      print_vhdl_fill(w, 'Z', s->width);
-    } else {
-      print_vhdl_fill(w, '0', s->width);
-      emit_text(w, " ");
-    }
+    print_vhdl_fill(w, fill, s->width);
+    if (!zform) emit_text(w, " ");
   }
   emit_text(w, ";\n");
 }

@@ -68,6 +68,17 @@ bool write_chain(writer_context& w, const symbol_entry* r, bool open, int condit
   // Verilog assigns each term on its own, or under -opt_reg all of them as
   // one OR, which computes every value in the widest width.
   int context = opts().opt_reg ? vhdl_assignment_width(r, terms) : r->width;
+  if (signal.und_collision && !opts().opt_sim) {
+    // The Verilog text's -und test, before the terms: two at once give
+    // the -und value.
+    emit_text(w, conditions == 0 ? "\nif " : "");
+    open = open || conditions == 0;
+    ++conditions;
+    print_vhdl_condition(w, signal.und_collision, "='1'");
+    emit(w, " then\n    %s <= ", name.c_str());
+    print_vhdl_fill(w, undriven_digit(), r->width);
+    emit_text(w, ";\n  elsif ");
+  }
   auto warned = signal.always_true_terms.begin();
   for (size_t i = 0; i < terms.size(); ++i) {
     tree_node* term = terms[i];
@@ -346,10 +357,12 @@ void write_vhdl_memory_read(writer_context& w, symbol_entry* s) {
     }
   }
   if (open) {
+    // Where no guard holds: 0, or the -und value of the Verilog text.
+    char fill = w.module->signal(s).undriven ? undriven_digit() : '0';
     if (s->width < 2)
-      emit(w, "    else %s <= '0';\n", name.c_str());
+      emit(w, "    else %s <= '%c';\n", name.c_str(), fill);
     else
-      emit(w, "    else %s <= (others => '0');\n", name.c_str());
+      emit(w, "    else %s <= (others => '%c');\n", name.c_str(), fill);
     emit_text(w, "  end if;\n");
   }
   emit_text(w, "  end process;\n");
