@@ -354,7 +354,7 @@ struct settle_state {
   std::vector<uint64_t> held;
 };
 
-constexpr arena_mark bytes_per_bit = 8;  // records are 8-byte aligned
+constexpr arena_mark bytes_per_bit = 8;  // no record is shorter
 constexpr arena_mark bits_per_word = 64;
 
 settle_state& settling() {

@@ -1,11 +1,13 @@
 #include "core/module_view.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_set>
 
 #include "core/diagnostics.h"
+#include "core/pointer_set.h"
 #include "core/options.h"
 #include "core/symbols.h"
 #include "core/tokens.h"
@@ -373,12 +375,15 @@ tree_node* undriven_value(int width) {
   return bits_from_binary(std::string(static_cast<size_t>(width < 1 ? 1 : width), undriven_digit()).c_str());
 }
 
-bool module_view::declares(const char* name) const { return name && declared.count(name) != 0; }
+bool module_view::declares(const char* name) const {
+  return name && std::binary_search(declared.begin(), declared.end(), std::string_view(name));
+}
 
 const signal_view& module_view::signal(const symbol_entry* symbol) const {
   static const signal_view none;
-  const uint32_t* found = signal_index.find(symbol);
-  return found ? signals[*found] : none;
+  // A slot another view set, or none, names no signal of this view.
+  uint32_t at = symbol ? symbol->view_slot : 0;
+  return at < signals.size() && signals[at].symbol == symbol ? signals[at] : none;
 }
 
 module_view build_module_view(tree_node* module_node) {
@@ -406,14 +411,14 @@ module_view build_module_view(tree_node* module_node) {
   for (int i = 3; i < operands; ++i) collect_instances(arg(module_node, i));
 
   if (!v.is_interface) {
-    v.declared.insert(opts().clock_name);
-    v.declared.insert(opts().reset_name);
+    v.declared.push_back(opts().clock_name);
+    v.declared.push_back(opts().reset_name);
   }
   std::vector<tree_node*> declarations = terminal_declarations(v.ports);
   for (int i = 3; i < operands; ++i)
     for (tree_node* d : terminal_declarations(arg(module_node, i))) declarations.push_back(d);
   for (tree_node* d : declarations)
-    for (symbol_entry* t : declared_terminals(d)) v.declared.insert(t->name);
+    for (symbol_entry* t : declared_terminals(d)) v.declared.push_back(t->name);
 
   directive_check directives;
   // Only a run that made a simulation directive has one to refuse.
@@ -435,9 +440,8 @@ module_view build_module_view(tree_node* module_node) {
     for (tree_node* cell = s->definition; is_opcode(cell, OP_LIST); cell = operand_or_null(cell, 0)) ++terms;
   });
   v.symbols.reserve(symbols);
-  v.declared.reserve(symbols + 2);
+  v.declared.reserve(v.declared.size() + symbols);
   v.signals.reserve(signals);
-  v.signal_index.reserve(signals);
   term_starts.reserve(signals + 1);
   v.term_store.reserve(terms);
   for_module_symbols([&](symbol_entry* s) {
@@ -446,7 +450,7 @@ module_view build_module_view(tree_node* module_node) {
     int c = s->sym_class;
     if (declared_in_body(s)) {
       v.body_declarations.push_back(s);
-      v.declared.insert(s->name);
+      v.declared.push_back(s->name);
     }
     if (c == SYM_CONSTANT || c == SYM_PARAM_INT || c == SYM_PARAM_STR) v.parameters.push_back(s);
     bool net = is_net_class(c);
@@ -458,8 +462,9 @@ module_view build_module_view(tree_node* module_node) {
     if (c == SYM_MEM) v.memories.push_back(s);
     if (c == SYM_SIM_NET) v.simulation_statements.push_back(s);
     if (!holds_terms(c)) return;
-    // A symbol the walk meets again keeps its first view, as a map would.
-    if (!v.signal_index.insert(s, static_cast<uint32_t>(v.signals.size()))) return;
+    // A symbol the walk meets again keeps its first view.
+    if (v.signal(s).symbol == s) return;
+    s->view_slot = static_cast<uint32_t>(v.signals.size());
     v.signals.push_back(signal_view{});
     v.signals.back().symbol = s;
     term_starts.push_back(v.term_store.size());
@@ -467,6 +472,7 @@ module_view build_module_view(tree_node* module_node) {
       if (tree_node* term = operand_or_null(cell, 1)) v.term_store.push_back(term);
   });
   term_starts.push_back(v.term_store.size());
+  std::sort(v.declared.begin(), v.declared.end());
   // The store is complete: the slices stay where they are from here on.
   for (std::size_t i = 0; i < v.signals.size(); ++i) {
     signal_view& sv = v.signals[i];

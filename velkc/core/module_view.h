@@ -13,10 +13,8 @@
 #include <functional>
 #include <span>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-#include "core/pointer_set.h"
 
 struct symbol_entry;
 struct tree_node;
@@ -92,14 +90,14 @@ struct module_view {
 
   // The names the module text declares: its terminals, the nets, registers
   // and memories of its body and, outside an interface module, the implicit
-  // clock and reset. The names are the symbols' and the options', which
-  // live as long as the run.
-  std::unordered_set<std::string_view> declared;
+  // clock and reset, sorted. The names are the symbols' and the options',
+  // which live as long as the run. (An unrolled module declares millions: a
+  // sorted array costs a fraction of a hash set's nodes and buckets.)
+  std::vector<std::string_view> declared;
 
-  // The signals in walk order, found by symbol through signal_index; their
-  // terms are slices of term_store.
+  // The signals in walk order, each found through its symbol's view_slot
+  // (one view is built at a time); their terms are slices of term_store.
   std::vector<signal_view> signals;
-  pointer_map<uint32_t> signal_index;
   std::vector<tree_node*> term_store;
 
   bool declares(const char* name) const;

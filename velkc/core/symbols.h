@@ -81,6 +81,7 @@ struct symbol_entry : tree_node {
   int32_t depth;            // SYM_MEM: words; SYM_INTEGER: current value
   uint32_t flags;
   uint32_t list_id;         // which list the entry was appended to (name index)
+  uint32_t view_slot;       // its signal's place in the view of the module being written
   symbol_entry* next;       // link of the list that holds the entry
   tree_node* declaration;
   tree_node* auxiliary;     // SYM_MODULE: (instance, terminal, width) of the first
@@ -95,8 +96,7 @@ struct symbol_entry : tree_node {
 };
 // A design may have millions of entries (every net the compiler makes): an
 // entry holds nothing that only one writer reads (a module's VHDL component
-// text is the VHDL writer's), and the only room between its fields is the 4
-// bytes after the integers.
+// text is the VHDL writer's), and its fields leave no room between them.
 static_assert(sizeof(symbol_entry) == 120, "symbol entry layout");
 
 inline symbol_entry* as_symbol_entry(tree_node* n) { return static_cast<symbol_entry*>(n); }
