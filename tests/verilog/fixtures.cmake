@@ -100,6 +100,9 @@ verilog_fixture(foldwidth foldwidth foldwidth BENCH foldwidth_tb.v MIXED_WIDTHS)
 # among them), and if expressions under a guard of their own condition.
 verilog_fixture(foldindex foldindex foldindex BENCH foldindex_tb.v)
 verilog_fixture(foldindex_O0 foldindex foldindex BENCH foldindex_tb.v OPTIONS -O0)
+# Generate loops over alternatives, ifs, par blocks and nested loops whose
+# conditions and selects read the loop variable: each round its own value.
+verilog_fixture(genbody genbody genbody BENCH genbody_tb.v)
 
 # Values whose Verilog size must be the compiler's own wherever they stand:
 # a logical not, a net term of value 1, a product; a value elaborated once.

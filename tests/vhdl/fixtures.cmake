@@ -139,6 +139,9 @@ vhdl_fixture(castexpr castexpr castexpr SHARED AUTO_TRACE 40)
 # own condition (the Verilog writer's fixture), traced against the Verilog
 # text.
 vhdl_fixture(foldindex foldindex foldindex SHARED AUTO_TRACE 40)
+# Generate loops over alternatives, ifs, par blocks and nested loops (the
+# Verilog writer's fixture), traced against the Verilog text.
+vhdl_fixture(genbody genbody genbody SHARED AUTO_TRACE 40)
 # A logical not in a wider destination (-vhdl and -ieee refuse the one-bit
 # value a design writes into eight bits: HC011).
 vhdl_fixture(sizing_lnot sizing_lnot sizing_lnot AUTO_TRACE 40 DIALECTS vasy)

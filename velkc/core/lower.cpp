@@ -124,12 +124,6 @@ frame_start open_frame(tree_node* stmt, tree_node* guard, bool check_whole, open
   return frame_start::lowered;
 }
 
-bool declares_states(tree_node* declarations) {
-  for (tree_node* cell = declarations; is_op_kind(cell) && as_op(cell)->count >= 2; cell = operand(cell, 0))
-    if (is_opcode(operand(cell, 1), STATENAME)) return true;
-  return false;
-}
-
 int goto_target_class(const op_node* stmt) {
   tree_node* target = stmt->count >= 1 ? stmt->operands[0] : nullptr;
   return is_symbol(target) ? as_symbol_entry(target)->sym_class : SYM_NONE;
@@ -231,6 +225,12 @@ void dispatch(op_node* stmt, tree_node* guard) {
 }
 
 }  // namespace
+
+bool declares_states(const tree_node* declarations) {
+  for (const tree_node* cell = declarations; is_op_kind(cell) && as_op(cell)->count >= 2; cell = operand(cell, 0))
+    if (is_opcode(operand(cell, 1), STATENAME)) return true;
+  return false;
+}
 
 tree_node* statement_at_hand() { return statements_at_hand().empty() ? nullptr : statements_at_hand().back(); }
 const std::vector<tree_node*>& statements_being_lowered() { return statements_at_hand(); }

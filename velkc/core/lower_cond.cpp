@@ -176,9 +176,53 @@ int lower_alternatives(op_node* stmt, tree_node* guard, bool priority) {
 }
 
 
+// Whether lowering a statement leaves every record of it as it was: each
+// statement is lowered from a one-level copy of its own (its frame), and
+// expressions are elaborated and substituted into copies, so assignments,
+// ifs, blocks, par blocks and loops of them change nothing they were given.
+// Alternatives keep their elaborated conditions in their items, and
+// declarations, state machines, stages and instances records of their own:
+// a body holding any of them is copied.
+bool lowered_in_place(const tree_node* body) {
+  std::vector<const tree_node*> work{body};
+  while (!work.empty()) {
+    const tree_node* n = work.back();
+    work.pop_back();
+    if (!n || n->kind != NODE_OP) continue;
+    const op_node* op = as_op(n);
+    switch (op->opcode) {
+      case OP_ASSIGN:
+      case SETREG:
+      case SETMEM:
+      case RANGE:
+      case PP:
+      case MM:
+        break;  // its operands are expressions
+      case IF:
+        for (int i = 1; i < op->count; ++i) work.push_back(op->operands[i]);
+        break;
+      case INTFOR:
+        for (int i = 0; i < op->count; ++i)
+          if (i != 1) work.push_back(op->operands[i]);
+        break;
+      case PAR:
+        if (op->count >= 1 && declares_states(op->operands[0])) return false;
+        for (int i = 0; i < op->count; ++i) work.push_back(op->operands[i]);
+        break;
+      case OP_SEQ:
+      case OP_LIST:
+        for (int i = 0; i < op->count; ++i) work.push_back(op->operands[i]);
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 // Compile-time loop over an integer variable: the body is lowered once per
-// round, each time from a fresh copy because lowering rewrites statements.
-// A round is work of the run as large as the copy.
+// round, from a fresh copy where lowering may rewrite its records. A round
+// is work of the run as large as that copy, made or not.
 int lower_generate_loop(op_node* stmt, tree_node* guard) {
   tree_node* condition = optional_operand(stmt, 1);
   tree_node* step = optional_operand(stmt, 2);
@@ -190,6 +234,7 @@ int lower_generate_loop(op_node* stmt, tree_node* guard) {
   tree_node* variable = is_op_kind(start) && as_op(start)->count > 0 ? operand(start, 0) : nullptr;
   work_scope loop(generate_work_too_large, stmt->line, is_symbol(variable) ? as_symbol_entry(variable)->name : "");
   lower_stmt(optional_operand(stmt, 0), guard);
+  const bool copy_body = body && body->kind == NODE_OP && !lowered_in_place(body);
   for (long rounds = 0; !error_flag && condition; ++rounds) {
     int32_t going = eval_int(condition);
     if (error_flag || going == 0) break;
@@ -201,7 +246,7 @@ int lower_generate_loop(op_node* stmt, tree_node* guard) {
       report_work_bound(generate_work_too_large, stmt->line, "");
       return 1;
     }
-    lower_stmt(body && body->kind == NODE_OP ? copy_tree(body) : body, guard);
+    lower_stmt(copy_body ? copy_tree(body) : body, guard);
     if (error_flag) break;
     lower_stmt(step, guard);
   }

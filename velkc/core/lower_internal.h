@@ -131,6 +131,9 @@ int guards_overlap(tree_node* a, tree_node* b);
 // carries it: every statement under a guard prints it again with each of
 // its terms, and the guards built on it grow by a step, not by its size.
 tree_node* bounded_guard(tree_node* guard);
+// Whether the declarations of a par block name states (it is a state
+// machine's block, not a block of statements acting at once).
+bool declares_states(const tree_node* declarations);
 void lower_refterm_assign(tree_node* destination, tree_node* value, tree_node* guard);
 
 // ---- Shared by the control and stage lowerings ----
