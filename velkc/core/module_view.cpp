@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -185,22 +186,22 @@ tree_node* driven_under_dontcare(term_list terms, tree_node* any) {
   return any;
 }
 
-void read_as_verilog(signal_view& sv) {
+void read_as_verilog(const signal_view& sv, signal_reading& r) {
   const symbol_entry* s = sv.symbol;
   bool without_simulation = !opts().opt_sim;
   bool any_may_miss = sv.guards.any != const_one;
   if (is_ored_net(s)) {
     // A net split into selector nets is read as the terms it had.
-    sv.values_unguarded = !(s->flags & FLAG_GENERATED) && opts().opt_sel &&
+    r.values_unguarded = !(s->flags & FLAG_GENERATED) && opts().opt_sel &&
                           driven_under_dontcare(driver_terms(s, sv.terms), sv.guards.any) == const_one;
     if (!without_simulation) return;
-    sv.values_ored = !sv.values_unguarded && terms_may_collide(sv.terms);
-    if (opts().opt_und && any_may_miss) sv.undriven = sv.guards.any;
+    r.values_ored = !r.values_unguarded && terms_may_collide(sv.terms);
+    if (opts().opt_und && any_may_miss) r.undriven = sv.guards.any;
     return;
   }
   if (!is_written_register(s->sym_class)) return;
   bool newest_guarded = !same_expr(arg(sv.terms.front(), 0), const_one);
-  if (without_simulation && opts().opt_reg && newest_guarded) sv.values_ored = terms_may_collide(sv.terms);
+  if (without_simulation && opts().opt_reg && newest_guarded) r.values_ored = terms_may_collide(sv.terms);
   if (!opts().opt_und) return;
   // Split into selector nets, a register keeps its terms in those nets.
   std::vector<tree_node*> drivers = driver_terms(s, sv.terms);
@@ -208,7 +209,7 @@ void read_as_verilog(signal_view& sv) {
   if (sets.any == const_one || sets.collision == const_zero) return;
   std::vector<tree_node*> guards;
   for (tree_node* term : drivers) guards.push_back(arg(term, 0));
-  sv.und_collision = two_at_once(guards, 0, guards.size()).collision;
+  r.und_collision = two_at_once(guards, 0, guards.size()).collision;
 }
 
 // An unconditional term after a guarded one is a branch that always holds;
@@ -375,8 +376,12 @@ tree_node* undriven_value(int width) {
   return bits_from_binary(std::string(static_cast<size_t>(width < 1 ? 1 : width), undriven_digit()).c_str());
 }
 
+namespace {
+bool name_before(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+}  // namespace
+
 bool module_view::declares(const char* name) const {
-  return name && std::binary_search(declared.begin(), declared.end(), std::string_view(name));
+  return name && std::binary_search(declared.begin(), declared.end(), name, name_before);
 }
 
 const signal_view& module_view::signal(const symbol_entry* symbol) const {
@@ -411,8 +416,8 @@ module_view build_module_view(tree_node* module_node) {
   for (int i = 3; i < operands; ++i) collect_instances(arg(module_node, i));
 
   if (!v.is_interface) {
-    v.declared.push_back(opts().clock_name);
-    v.declared.push_back(opts().reset_name);
+    v.declared.push_back(opts().clock_name.c_str());
+    v.declared.push_back(opts().reset_name.c_str());
   }
   std::vector<tree_node*> declarations = terminal_declarations(v.ports);
   for (int i = 3; i < operands; ++i)
@@ -427,20 +432,26 @@ module_view build_module_view(tree_node* module_node) {
   // declare block made them too: the module has them once, as the entries
   // its body names (the first of the walk).
   std::unordered_set<std::string> clock_and_reset;
-  std::vector<std::size_t> term_starts;  // of each signal, in term_store
+  std::vector<uint32_t> term_starts;  // of each signal, in term_store
   // Sized once: an unrolled module has millions of symbols, and a table
   // that doubles holds both copies while it moves.
   std::size_t symbols = 0;
+  std::size_t body_declarations = 0;
+  std::size_t nets = 0;
   std::size_t signals = 0;
   std::size_t terms = 0;
   for_module_symbols([&](symbol_entry* s) {
     ++symbols;
+    if (declared_in_body(s)) ++body_declarations;
+    if (is_net_class(s->sym_class)) ++nets;
     if (!holds_terms(s->sym_class)) return;
     ++signals;
     for (tree_node* cell = s->definition; is_opcode(cell, OP_LIST); cell = operand_or_null(cell, 0)) ++terms;
   });
   v.symbols.reserve(symbols);
-  v.declared.reserve(v.declared.size() + symbols);
+  v.body_declarations.reserve(body_declarations);
+  v.nets.reserve(nets);
+  v.declared.reserve(v.declared.size() + body_declarations);
   v.signals.reserve(signals);
   term_starts.reserve(signals + 1);
   v.term_store.reserve(terms);
@@ -467,12 +478,12 @@ module_view build_module_view(tree_node* module_node) {
     s->view_slot = static_cast<uint32_t>(v.signals.size());
     v.signals.push_back(signal_view{});
     v.signals.back().symbol = s;
-    term_starts.push_back(v.term_store.size());
+    term_starts.push_back(static_cast<uint32_t>(v.term_store.size()));
     for (tree_node* cell = s->definition; is_opcode(cell, OP_LIST); cell = operand_or_null(cell, 0))
       if (tree_node* term = operand_or_null(cell, 1)) v.term_store.push_back(term);
   });
-  term_starts.push_back(v.term_store.size());
-  std::sort(v.declared.begin(), v.declared.end());
+  term_starts.push_back(static_cast<uint32_t>(v.term_store.size()));
+  std::sort(v.declared.begin(), v.declared.end(), name_before);
   // The store is complete: the slices stay where they are from here on.
   for (std::size_t i = 0; i < v.signals.size(); ++i) {
     signal_view& sv = v.signals[i];
@@ -480,11 +491,17 @@ module_view build_module_view(tree_node* module_node) {
     int c = sv.symbol->sym_class;
     bool net = is_net_class(c);
     bool reg = is_written_register(c);
+    signal_reading reading;
     if ((net || reg) && !sv.terms.empty()) {
       sv.guards = summarize(sv.terms);
-      read_as_verilog(sv);
+      read_as_verilog(sv, reading);
     }
-    if (reg) sv.always_true_terms = always_true_after_guarded(sv.terms);
+    if (reg) reading.always_true_terms = always_true_after_guarded(sv.terms);
+    if (!reading.always_true_terms.empty() || reading.values_ored || reading.values_unguarded || reading.undriven ||
+        reading.und_collision) {
+      v.readings.push_back(std::move(reading));
+      sv.reading = &v.readings.back();
+    }
     if (check_directives) {
       for (tree_node* term : sv.terms) directives.tree(term);
       if (reg || c == SYM_MEM) directives.tree(sv.symbol->value);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -30,22 +31,16 @@ struct guard_sets {
 // The guarded terms of a signal, newest first.
 using term_list = std::span<tree_node* const>;
 
-// A net, register, control terminal or memory with its guarded terms.
-struct signal_view {
-  symbol_entry* symbol = nullptr;
-  term_list terms;  // definition_list, newest first
-  guard_sets guards;              // nets and registers only
+// Where the Verilog text reads a signal's terms otherwise than the newest
+// one that holds. Without simulation support (-O0, -O1, -O2) its reading is
+// the design's meaning for every output; with it (the default) two terms at
+// once and undriven bits are x in simulation, and values_ored and undriven
+// are left unset.
+struct signal_reading {
   // Registers: the indices of unconditional terms that come after a guarded
   // one (each is written as a branch whose test is always true, and warned
   // of). Empty when the newest term is unconditional: it stands alone then.
   std::vector<int> always_true_terms;
-
-  // Where the Verilog text reads the terms otherwise than the newest one
-  // that holds. Without simulation support (-O0, -O1, -O2) its reading is
-  // the design's meaning for every output; with it (the default) two terms
-  // at once and undriven bits are x in simulation, and values_ored and
-  // undriven are left unset.
-  //
   // Data nets (is_ored_net) without simulation support, and registers
   // under -opt_reg whose newest term is guarded: two guards may hold at
   // once (terms_may_collide), and the values of all that hold are ORed.
@@ -63,6 +58,19 @@ struct signal_view {
   // register takes the -und value instead of any of them (written by
   // halves, so that its text grows with n log n guards).
   tree_node* und_collision = nullptr;
+};
+
+// The reading of every signal read as its newest term that holds.
+inline const signal_reading plain_reading{};
+
+// A net, register, control terminal or memory with its guarded terms.
+struct signal_view {
+  symbol_entry* symbol = nullptr;
+  term_list terms;  // definition_list, newest first
+  guard_sets guards;              // nets and registers only
+  // Most signals have the plain reading: an unrolled module has millions
+  // of views, and only the few others keep a reading of their own.
+  const signal_reading* reading = &plain_reading;
 };
 
 struct module_view {
@@ -93,12 +101,13 @@ struct module_view {
   // clock and reset, sorted. The names are the symbols' and the options',
   // which live as long as the run. (An unrolled module declares millions: a
   // sorted array costs a fraction of a hash set's nodes and buckets.)
-  std::vector<std::string_view> declared;
+  std::vector<const char*> declared;
 
   // The signals in walk order, each found through its symbol's view_slot
   // (one view is built at a time); their terms are slices of term_store.
   std::vector<signal_view> signals;
   std::vector<tree_node*> term_store;
+  std::deque<signal_reading> readings;  // the signals' own, where not plain
 
   bool declares(const char* name) const;
   // The terms and guard sets of a signal; an empty view for one without.

@@ -271,7 +271,7 @@ void print_undriven_value(sc_writer& c, const symbol_entry* s) {
 // support: the Verilog text's 0, or its -und value.
 void write_undriven_value(sc_writer& c, const symbol_entry* s, const signal_view& signal) {
   emit(c.w, "\n\telse \n      %s = ", systemc_name(s->name).c_str());
-  if (signal.undriven)
+  if (signal.reading->undriven)
     print_undriven_value(c, s);
   else
     emit_text(c.w, "0");
@@ -300,10 +300,10 @@ void write_net_bodies(sc_writer& c, symbol_entry* s) {
   // its OR of the values that hold, and its value where none holds.
   bool as_verilog = !opts().opt_sim && is_ored_net(s) && !is_resolved_net(c, s) && !terms.empty();
   bool printed_unconditional;
-  if (as_verilog && (signal.values_ored || (signal.values_unguarded && terms.size() > 1))) {
-    write_ored_terms(c, s, terms, signal.undriven, signal.values_unguarded);
-    printed_unconditional = !signal.undriven;
-  } else if (as_verilog && signal.values_unguarded) {
+  if (as_verilog && (signal.reading->values_ored || (signal.reading->values_unguarded && terms.size() > 1))) {
+    write_ored_terms(c, s, terms, signal.reading->undriven, signal.reading->values_unguarded);
+    printed_unconditional = !signal.reading->undriven;
+  } else if (as_verilog && signal.reading->values_unguarded) {
     print_systemc_xref_node(c, terms.front());
     emit(c.w, "  %s = ", name.c_str());
     print_systemc_value(c, unguarded_value(s, terms.front()), s->width, systemc_value_kind(s),
@@ -349,21 +349,21 @@ void write_register_body(sc_writer& c, symbol_entry* r) {
     }
     emit_text(c.w, "\telse\n");
   }
-  for (int i : signal.always_true_terms) {
+  for (int i : signal.reading->always_true_terms) {
     near_text = r->name;
     report_warning_at(format_text("CW073:Register has always true assetion condition (%s)", r->name), terms[i]->line);
   }
   // Without simulation support the Verilog text is the design's meaning:
   // its -und test of two terms at once, and under -opt_reg the OR of the
   // values that hold.
-  if (signal.und_collision && !opts().opt_sim) {
+  if (signal.reading->und_collision && !opts().opt_sim) {
     // Two at once: the count of the terms whose guard holds, made above
     // for the multiple-source check, is the condition's value.
     emit(c.w, "\tif (net>1)\n      %s = ", name.c_str());
     print_undriven_value(c, r);
     emit_text(c.w, ";\n\telse ");
   }
-  if (signal.values_ored && !opts().opt_sim) {
+  if (signal.reading->values_ored && !opts().opt_sim) {
     write_ored_terms(c, r, terms, signal.guards.any, false);
   } else {
     // Under -opt_reg the register's guarded values are one Verilog statement.

@@ -274,7 +274,7 @@ void write_verilog_net_assign(writer_context& w, symbol_entry* s) {
       expr(w, gd);
     } else if (equals(gd, const_one)) {
       expr(w, v);
-    } else if (signal.values_unguarded) {
+    } else if (signal.reading->values_unguarded) {
       expr(w, v);
     } else {
       ++guarded;
@@ -355,13 +355,13 @@ void write_verilog_register(writer_context& w, symbol_entry* r) {
 
   int guarded = 0;
   bool unconditional = false;
-  auto warned = signal.always_true_terms.begin();
+  auto warned = signal.reading->always_true_terms.begin();
   for (size_t i = 0; i < terms.size(); ++i) {
     tree_node* term = terms[i];
     tree_node* gd = guard_of(term);
     print_verilog_xref_node(w, term);
     bool always_true = equals(gd, const_one);
-    if (warned != signal.always_true_terms.end() && *warned == static_cast<int>(i)) {
+    if (warned != signal.reading->always_true_terms.end() && *warned == static_cast<int>(i)) {
       ++warned;
       report_warning_at(format_text("VW073:Register has always true assetion condition (%s)", r->name), term->line, near_name{r->name});
     }

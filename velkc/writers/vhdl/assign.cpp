@@ -91,11 +91,11 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
   } else {
     // The Verilog text is the design's meaning: its values stand without
     // their guards where it writes them so.
-    selector = signal.values_unguarded;
+    selector = signal.reading->values_unguarded;
   }
   // Where no guard holds: 0, high impedance, or (-und without simulation
   // support) the -und value of the Verilog text.
-  char fill = zform ? 'Z' : signal.undriven ? undriven_digit() : '0';
+  char fill = zform ? 'Z' : signal.reading->undriven ? undriven_digit() : '0';
 
   emit(w, "  %s <= ", vhdl_name(s).c_str());
   int conditions = 0;
@@ -113,7 +113,7 @@ void write_conditional_assignment(writer_context& w, symbol_entry* s) {
       conditions = 1;
     } else if (plain && single && is_one(g)) {
       print_vhdl_value(w, v, s->width, context);
-    } else if (plain && single && is_one(v) && g && g->kind != NODE_OP && s->width == 1 && !signal.undriven) {
+    } else if (plain && single && is_one(v) && g && g->kind != NODE_OP && s->width == 1 && !signal.reading->undriven) {
       print_vhdl_expr(w, g, const_one);
     } else if (selector && !opts().opt_sim && s->width == 1 && is_one(v)) {
       print_vhdl_expr(w, g, const_one);  // as the Verilog text: the guard is the value

@@ -68,25 +68,25 @@ bool write_chain(writer_context& w, const symbol_entry* r, bool open, int condit
   // Verilog assigns each term on its own, or under -opt_reg all of them as
   // one OR, which computes every value in the widest width.
   int context = opts().opt_reg ? vhdl_assignment_width(r, terms) : r->width;
-  if (signal.und_collision && !opts().opt_sim) {
+  if (signal.reading->und_collision && !opts().opt_sim) {
     // The Verilog text's -und test, before the terms: two at once give
     // the -und value.
     emit_text(w, conditions == 0 ? "\nif " : "");
     open = open || conditions == 0;
     ++conditions;
-    print_vhdl_condition(w, signal.und_collision, "='1'");
+    print_vhdl_condition(w, signal.reading->und_collision, "='1'");
     emit(w, " then\n    %s <= ", name.c_str());
     print_vhdl_fill(w, undriven_digit(), r->width);
     emit_text(w, ";\n  elsif ");
   }
-  auto warned = signal.always_true_terms.begin();
+  auto warned = signal.reading->always_true_terms.begin();
   for (size_t i = 0; i < terms.size(); ++i) {
     tree_node* term = terms[i];
     tree_node* g = guard_of(term);
     print_vhdl_xref(w, term);
     // An unconditional term after a guarded one (the view tells which)
     // is a branch that always holds.
-    bool always_true_branch = warned != signal.always_true_terms.end() && *warned == static_cast<int>(i);
+    bool always_true_branch = warned != signal.reading->always_true_terms.end() && *warned == static_cast<int>(i);
     if (always_true_branch) ++warned;
     if (!is_one(g)) {
       if (conditions == 0) {
@@ -105,7 +105,7 @@ bool write_chain(writer_context& w, const symbol_entry* r, bool open, int condit
       emit_text(w, ";\n");
       // Later terms are never reached; the view's branches among them are
       // warned of all the same.
-      for (; warned != signal.always_true_terms.end(); ++warned) warn_always_true(r, terms[static_cast<size_t>(*warned)]);
+      for (; warned != signal.reading->always_true_terms.end(); ++warned) warn_always_true(r, terms[static_cast<size_t>(*warned)]);
       break;
     }
     if (i + 1 < terms.size()) {
@@ -358,7 +358,7 @@ void write_vhdl_memory_read(writer_context& w, symbol_entry* s) {
   }
   if (open) {
     // Where no guard holds: 0, or the -und value of the Verilog text.
-    char fill = w.module->signal(s).undriven ? undriven_digit() : '0';
+    char fill = w.module->signal(s).reading->undriven ? undriven_digit() : '0';
     if (s->width < 2)
       emit(w, "    else %s <= '%c';\n", name.c_str(), fill);
     else
