@@ -3,8 +3,11 @@
 #   ok                 velkc wrote the text
 #   accepted:CODES     velkc refused the design by a rule of the language:
 #                      AA087 (register drivers whose guards evidently
-#                      overlap: the generator gives wires and outputs one
-#                      driver on every path, so AA088 is never accepted),
+#                      overlap), AA088 (the same for a wire or output) only
+#                      at a destination the design drives from statements
+#                      that may act at once (its header's concurrent list:
+#                      items of an any block, statements side by side; any
+#                      other wire has one driver on every path),
 #                      under -vasy AA004 (*) and HC002 (a shift by a
 #                      variable), in VHDL HC011 on a destination the design
 #                      itself gives a value of another width
@@ -65,10 +68,18 @@ elif [ $status -eq 0 ]; then
   verdict="ok"
 else
   mismatched=" $(sed -n 's|^// difftest: mismatch \(.*\)$|\1|p' "$src") "
+  concurrent=" $(sed -n 's|^// difftest: concurrent \(.*\)$|\1|p' "$src") "
   accepted=1
   for code in $codes; do
     case "$lang:$code" in
       *:AA087|vasy:AA004|vasy:HC002) ;;
+      *:AA088)
+        # "FILE:LINE:AA088:...": the assignment on that line names the
+        # destination (an instance's terminal by its instance).
+        for line in $(sed -n 's/.*:\([0-9]*\):AA088:.*/\1/p' "$out.err"); do
+          net="$(sed -n "${line}s/^ *\([A-Za-z_][A-Za-z0-9_]*\)[A-Za-z0-9_.]* *=.*/\1/p" "$src")"
+          [[ -n "$net" && "$concurrent" == *" $net "* ]] || accepted=0
+        done ;;
       vhdl:HC011|ieee:HC011|vasy:HC011)
         # The destination is named in "HC011:Bit length unmatch for (NAME<W>) <-V".
         for net in $(sed -n 's/.*HC011:Bit length unmatch for (\([^<]*\)<.*/\1/p' "$out.err"); do

@@ -442,6 +442,67 @@ std::vector<std::string> mismatched_targets(const Design& d) {
   return {names.begin(), names.end()};
 }
 
+namespace {
+
+// The wire destinations a statement list drives (registers and memories
+// excepted: AA087 is accepted for them anyway), adding to `concurrent` each
+// that two of them, able to act at once, both drive.
+std::set<std::string> driven_wires(const std::vector<StmtP>& body, std::set<std::string>& concurrent);
+
+std::set<std::string> driven_wires(const Stmt& s, std::set<std::string>& concurrent) {
+  std::set<std::string> driven;
+  switch (s.kind) {
+    case StmtKind::Assign:
+    case StmtKind::Loop:
+      driven.insert(s.target.substr(0, s.target.find('.')));
+      break;
+    case StmtKind::If:
+    case StmtKind::Alt:
+      // One arm acts at a time.
+      for (const Arm& arm : s.arms) driven.merge(driven_wires(arm.body, concurrent));
+      driven.merge(driven_wires(s.otherwise, concurrent));
+      break;
+    case StmtKind::Any: {
+      // Every item whose condition holds acts; the else part when none does.
+      std::vector<StmtP> items;
+      for (const Arm& arm : s.arms) {
+        auto item = std::make_shared<Stmt>();
+        item->kind = StmtKind::If;
+        item->arms.push_back(arm);
+        items.push_back(item);
+      }
+      driven = driven_wires(items, concurrent);
+      driven.merge(driven_wires(s.otherwise, concurrent));
+      break;
+    }
+    default:
+      break;
+  }
+  return driven;
+}
+
+std::set<std::string> driven_wires(const std::vector<StmtP>& body, std::set<std::string>& concurrent) {
+  std::set<std::string> driven;
+  for (const StmtP& s : body)
+    for (const std::string& name : driven_wires(*s, concurrent))
+      if (!driven.insert(name).second) concurrent.insert(name);
+  return driven;
+}
+
+}  // namespace
+
+std::vector<std::string> concurrent_targets(const Design& d) {
+  std::set<std::string> concurrent;
+  for (const Module& m : d.modules) {
+    std::set<std::string> driven = driven_wires(m.body, concurrent);
+    std::set<std::string> in_states;
+    for (const State& st : m.states) in_states.merge(driven_wires(st.body, concurrent));
+    for (const std::string& name : in_states)
+      if (driven.count(name)) concurrent.insert(name);
+  }
+  return {concurrent.begin(), concurrent.end()};
+}
+
 std::string print_design(const Design& d) {
   std::ostringstream out;
   out << "// difftest design " << d.name << "\n";
@@ -456,6 +517,12 @@ std::string print_design(const Design& d) {
   if (!mismatched.empty()) {
     out << "// difftest: mismatch";
     for (const std::string& name : mismatched) out << " " << name;
+    out << "\n";
+  }
+  std::vector<std::string> concurrent = concurrent_targets(d);
+  if (!concurrent.empty()) {
+    out << "// difftest: concurrent";
+    for (const std::string& name : concurrent) out << " " << name;
     out << "\n";
   }
   for (const Module& m : d.modules) print_module(out, m);

@@ -147,6 +147,14 @@ struct Design {
 // the submodule terminal u0.a): VHDL refuses those with HC011, by rule.
 std::vector<std::string> mismatched_targets(const Design& d);
 
+// Wires and outputs that two statements able to act at once may both drive
+// (items of one `any`, statements side by side, a state's body beside the
+// module's), named as velkc's conflict messages name them (the instance
+// for a submodule terminal): where their guards evidently overlap (an item
+// whose condition is a constant), velkc refuses the design with AA088, by
+// rule.
+std::vector<std::string> concurrent_targets(const Design& d);
+
 // The integer variable every generate loop of a design counts with.
 inline constexpr const char* loop_index = "gi";
 
