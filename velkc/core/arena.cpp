@@ -125,17 +125,18 @@ constexpr arena_mark bits_per_word = 64;
 }  // namespace
 
 struct arena_record_set::state {
-  std::vector<uint64_t> bits;  // by position / record_alignment
-  pointer_set others;          // records the arena did not carve
+  arena_mark from = 0;
+  std::vector<uint64_t> bits;  // by (position - from) / record_alignment
+  pointer_set others;          // records carved before `from`, or not by the arena
 };
 
-arena_record_set::arena_record_set() : state_(std::make_unique<state>()) {}
+arena_record_set::arena_record_set(arena_mark from) : state_(std::make_unique<state>()) { state_->from = from; }
 arena_record_set::~arena_record_set() = default;
 
 bool arena_record_set::insert(const void* record) {
   arena_mark at = 0;
-  if (!arena_position_of(record, at)) return state_->others.insert(record);
-  arena_mark bit = at / record_alignment;
+  if (!arena_position_of(record, at) || at < state_->from) return state_->others.insert(record);
+  arena_mark bit = (at - state_->from) / record_alignment;
   std::size_t word = static_cast<std::size_t>(bit / bits_per_word);
   uint64_t mask = uint64_t{1} << (bit % bits_per_word);
   std::vector<uint64_t>& bits = state_->bits;
@@ -147,8 +148,8 @@ bool arena_record_set::insert(const void* record) {
 
 bool arena_record_set::contains(const void* record) const {
   arena_mark at = 0;
-  if (!arena_position_of(record, at)) return state_->others.contains(record);
-  arena_mark bit = at / record_alignment;
+  if (!arena_position_of(record, at) || at < state_->from) return state_->others.contains(record);
+  arena_mark bit = (at - state_->from) / record_alignment;
   std::size_t word = static_cast<std::size_t>(bit / bits_per_word);
   return word < state_->bits.size() && (state_->bits[word] >> (bit % bits_per_word) & 1) != 0;
 }

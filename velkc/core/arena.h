@@ -39,13 +39,15 @@ using arena_mark = unsigned long long;
 arena_mark arena_position();
 bool arena_position_of(const void* record, arena_mark& position);
 
-// A set of records the arena carved, a bit for every 8 bytes of it: a walk
-// over a module's trees marks millions of records, and a table of their
-// addresses would cost more than the walk. Records from elsewhere are kept
-// by address.
+// A set of records the arena carved, a bit for every 8 bytes of it from
+// position `from` on: a walk over a module's trees marks millions of
+// records, and a table of their addresses would cost more than the walk.
+// Records carved before `from` (those of earlier modules, which a module
+// shares a few of) and records from elsewhere are kept by address, so that
+// the bits cover the module's own records, not the whole run's.
 class arena_record_set {
  public:
-  arena_record_set();
+  explicit arena_record_set(arena_mark from = 0);
   ~arena_record_set();
   arena_record_set(const arena_record_set&) = delete;
   arena_record_set& operator=(const arena_record_set&) = delete;

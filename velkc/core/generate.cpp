@@ -147,6 +147,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
 
   lowering().state_count = 0;
   reset_overlap_index();
+  const arena_mark records_from = arena_position();
   if (opts().velk_input && (module->flags & FLAG_INTERFACE)) report_warning("AI115:module sentence for <interface> module");
   if (opts().velk_input && !module->declaration) {
     report_error("AA010:no declare statement module", near_name{module->name});
@@ -185,7 +186,7 @@ int generate_module(tree_node* module_node, tree_node* /*guard*/) {
   module->saved_lists = make_node(OP_PAIR, {module_terminals, local_symbols});
 
   if (opts().opt_regreport) print_register_report(module);
-  run_net_checks();
+  run_net_checks(records_from);
   hookup_sub_clock_reset();
   if (error_flag) return -1;
 

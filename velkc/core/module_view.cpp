@@ -381,6 +381,10 @@ bool name_before(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 }  // namespace
 
 bool module_view::declares(const char* name) const {
+  if (!declared_sorted) {
+    std::sort(declared.begin(), declared.end(), name_before);
+    declared_sorted = true;
+  }
   return name && std::binary_search(declared.begin(), declared.end(), name, name_before);
 }
 
@@ -483,7 +487,6 @@ module_view build_module_view(tree_node* module_node) {
       if (tree_node* term = operand_or_null(cell, 1)) v.term_store.push_back(term);
   });
   term_starts.push_back(static_cast<uint32_t>(v.term_store.size()));
-  std::sort(v.declared.begin(), v.declared.end(), name_before);
   // The store is complete: the slices stay where they are from here on.
   for (std::size_t i = 0; i < v.signals.size(); ++i) {
     signal_view& sv = v.signals[i];

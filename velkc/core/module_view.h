@@ -98,10 +98,12 @@ struct module_view {
 
   // The names the module text declares: its terminals, the nets, registers
   // and memories of its body and, outside an interface module, the implicit
-  // clock and reset, sorted. The names are the symbols' and the options',
-  // which live as long as the run. (An unrolled module declares millions: a
-  // sorted array costs a fraction of a hash set's nodes and buckets.)
-  std::vector<const char*> declared;
+  // clock and reset. The names are the symbols' and the options', which
+  // live as long as the run. (An unrolled module declares millions: a
+  // sorted array costs a fraction of a hash set's nodes and buckets; it is
+  // sorted when declares() is first asked, which most modules never are.)
+  mutable std::vector<const char*> declared;
+  mutable bool declared_sorted = false;
 
   // The signals in walk order, each found through its symbol's view_slot
   // (one view is built at a time); their terms are slices of term_store.

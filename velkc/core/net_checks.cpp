@@ -208,8 +208,8 @@ int check_logic_loop(symbol_entry* symbol) {
   return found ? 1 : 0;
 }
 
-void run_net_checks() {
-  arena_record_set clean;
+void run_net_checks(arena_mark records_from) {
+  arena_record_set clean(records_from);
   module_clean_nodes = &clean;
   symbol_entry* const clock = find_symbol(opts().clock_name.c_str());
   symbol_entry* const reset = find_symbol(opts().reset_name.c_str());

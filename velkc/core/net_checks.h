@@ -3,11 +3,14 @@
 // control inputs, and combinational loops. All findings are warnings.
 #pragma once
 
+#include "core/arena.h"
 #include "core/symbols.h"
 #include "core/tree.h"
 
-// Checks every symbol of the module in symbol-list order.
-void run_net_checks();
+// Checks every symbol of the module in symbol-list order. The module's own
+// records were carved from `records_from` on (the arena's position when its
+// lowering began): the loop check keeps a bit for each of those.
+void run_net_checks(arena_mark records_from = 0);
 
 // 1 when the symbol counts as unused (see the rules in the source).
 int is_unused_symbol(symbol_entry* symbol);
