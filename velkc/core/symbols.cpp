@@ -138,7 +138,7 @@ symbol_entry* list_tail(symbol_entry* head, symbol_entry*& tail) {
   return tail;
 }
 
-void append(symbol_entry* entry, bool toplevel, bool indexed) {
+void append(symbol_entry* entry, bool toplevel) {
   symbol_index& ix = index();
   symbol_entry*& head = toplevel ? toplevel_symbols : local_symbols;
   symbol_entry*& tail = toplevel ? ix.toplevel_tail : ix.local_tail;
@@ -151,7 +151,7 @@ void append(symbol_entry* entry, bool toplevel, bool indexed) {
     head = entry;
   }
   tail = entry;
-  if (indexed) ix.first.add_first(entry);
+  ix.first.add_first(entry);
 }
 
 }  // namespace
@@ -201,9 +201,8 @@ symbol_entry* find_symbol(const char* name) {
 
 namespace {
 
-// A new entry of that name, appended to the list toplevel_flag chooses, and
-// found by its name unless `indexed` is false.
-symbol_entry* new_symbol_entry(const char* name, bool indexed) {
+// A new entry of that name, appended to the list toplevel_flag chooses.
+symbol_entry* new_symbol_entry(const char* name) {
   symbol_entry* entry;
   try {
     entry = arena_new<symbol_entry>();
@@ -219,7 +218,7 @@ symbol_entry* new_symbol_entry(const char* name, bool indexed) {
     report_fatal("SF060:Out of memory");
   }
   try {
-    append(entry, toplevel_flag != 0, indexed);
+    append(entry, toplevel_flag != 0);
     found(entry);
   } catch (const std::bad_alloc&) {
     report_fatal("SF059:Out of memory");
@@ -245,7 +244,7 @@ symbol_entry* add_symbol(const char* name) {
     }
     pop_linestack();
   }
-  return new_symbol_entry(name, true);
+  return new_symbol_entry(name);
 }
 
 symbol_entry* temp_symbol(int sym_class) {
@@ -258,9 +257,7 @@ symbol_entry* temp_symbol(int sym_class) {
   std::snprintf(name, sizeof name, is_reg ? "_reg_%d" : "_net_%d", n);
   // No entry has this name yet: the counter is the run's, and no other name
   // is "_net_" or "_reg_" and a number (the user's never begin with '_').
-  // Nothing looks a temporary up by its name, so it stays out of the name
-  // index: an unrolled module makes millions of them.
-  symbol_entry* entry = new_symbol_entry(name, false);
+  symbol_entry* entry = new_symbol_entry(name);
   entry->kind = NODE_LOCAL_SYMBOL;
   entry->sym_class = sym_class;
   entry->width = 1;
