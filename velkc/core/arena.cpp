@@ -119,6 +119,8 @@ bool arena_position_of(const void* record, arena_mark& position) {
 
 namespace {
 
+// No record is shorter (each begins with tree.h's 12-byte head), so no two
+// records start within one slot of a set's bit.
 constexpr arena_mark record_alignment = 8;
 constexpr arena_mark bits_per_word = 64;
 
@@ -132,6 +134,12 @@ struct arena_record_set::state {
 
 arena_record_set::arena_record_set(arena_mark from) : state_(std::make_unique<state>()) { state_->from = from; }
 arena_record_set::~arena_record_set() = default;
+
+void arena_record_set::reset(arena_mark from) {
+  state_->from = from;
+  state_->bits.clear();
+  state_->others = pointer_set{};
+}
 
 bool arena_record_set::insert(const void* record) {
   arena_mark at = 0;

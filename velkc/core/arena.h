@@ -51,6 +51,9 @@ class arena_record_set {
   ~arena_record_set();
   arena_record_set(const arena_record_set&) = delete;
   arena_record_set& operator=(const arena_record_set&) = delete;
+  // Empties the set, its bits to start at `from` (their room is kept: a
+  // set made anew for each of a million assignments would cost more).
+  void reset(arena_mark from);
   // True when the record was not in the set (it is now).
   bool insert(const void* record);
   bool contains(const void* record) const;

@@ -347,15 +347,12 @@ namespace {
 
 // The assignment being lowered (the outermost, with the temporaries its
 // elaboration lowers): where its records begin, and which of them a
-// definition holds as they are, a bit for every 8 bytes carved since.
+// definition holds as they are.
 struct settle_state {
   int depth = 0;
   arena_mark start = 0;
-  std::vector<uint64_t> held;
+  arena_record_set held;
 };
-
-constexpr arena_mark bytes_per_bit = 8;  // no record is shorter
-constexpr arena_mark bits_per_word = 64;
 
 settle_state& settling() {
   static settle_state state;
@@ -368,13 +365,7 @@ bool take_to_hold(const tree_node* node) {
   settle_state& s = settling();
   arena_mark at = 0;
   if (!arena_position_of(node, at) || at < s.start) return false;
-  arena_mark bit = (at - s.start) / bytes_per_bit;
-  std::size_t word = static_cast<std::size_t>(bit / bits_per_word);
-  uint64_t mask = uint64_t{1} << (bit % bits_per_word);
-  if (word >= s.held.size()) s.held.resize(std::max<std::size_t>(word + 1, 2 * s.held.size()), 0);
-  if (s.held[word] & mask) return false;
-  s.held[word] |= mask;
-  return true;
+  return s.held.insert(node);
 }
 
 }  // namespace
@@ -383,13 +374,13 @@ settle_window::settle_window() {
   settle_state& s = settling();
   if (s.depth++ == 0) {
     s.start = arena_position();
-    s.held.clear();
+    s.held.reset(s.start);
   }
 }
 
 settle_window::~settle_window() {
   settle_state& s = settling();
-  if (--s.depth == 0) s.held.clear();
+  --s.depth;
 }
 
 tree_node* settle_value(tree_node* expr) {

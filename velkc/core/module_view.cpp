@@ -154,8 +154,8 @@ guard_sets two_at_once(const std::vector<tree_node*>& guards, size_t first, size
 // each (split_selectors): the terms of those nets, whose value is now the OR
 // of the nets. Any other signal's terms are its own.
 std::vector<tree_node*> driver_terms(const symbol_entry* s, term_list terms) {
-  const std::vector<tree_node*> own_terms(terms.begin(), terms.end());
-  if (terms.size() != 1) return own_terms;
+  auto own_terms = [terms] { return std::vector<tree_node*>(terms.begin(), terms.end()); };
+  if (terms.size() != 1) return own_terms();
   std::vector<tree_node*> drivers;
   std::vector<tree_node*> work{arg(terms[0], 1)};
   while (!work.empty()) {
@@ -167,9 +167,9 @@ std::vector<tree_node*> driver_terms(const symbol_entry* s, term_list terms) {
       continue;
     }
     const symbol_entry* net = is_symbol(n) ? as_symbol_entry(n) : nullptr;
-    if (!net || !(net->flags & FLAG_GENERATED) || net->auxiliary != s) return own_terms;
+    if (!net || !(net->flags & FLAG_GENERATED) || net->auxiliary != s) return own_terms();
     std::vector<tree_node*> own = definition_terms(net);
-    if (own.size() != 1) return own_terms;
+    if (own.size() != 1) return own_terms();
     drivers.push_back(own[0]);
   }
   return drivers;

@@ -3,6 +3,7 @@
 #include "core/net_checks.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "core/arena.h"
@@ -14,10 +15,22 @@ namespace {
 
 using symbol_set = pointer_set;
 
-// While the checks of a module run: its implicit clock and reset entries
-// (or null), found once.
-symbol_entry* const* module_clock = nullptr;
-symbol_entry* const* module_reset = nullptr;
+// What the checks of one module find once and share while they run. Null
+// outside run_net_checks: its functions are also called alone.
+struct module_checks {
+  explicit module_checks(arena_mark records_from) : clean(records_from) {}
+  symbol_entry* clock = nullptr;  // the implicit clock and reset entries, or null
+  symbol_entry* reset = nullptr;
+  // Under -verbose a symbol is used when some definition list reads it: the
+  // answer for every symbol, gathered in one walk (the checks change no
+  // definition).
+  std::optional<symbol_set> referenced;
+  // Operator nodes already walked without a loop, for every walk of the
+  // module: a node a finished walk left clean reaches only symbols that
+  // walk visited, which no later walk enters again (FLAG_VISITED).
+  arena_record_set clean;
+};
+module_checks* current_checks = nullptr;
 
 // Classes whose definition lists count as reading a symbol (-verbose rule).
 bool is_reading_class(int c) {
@@ -55,11 +68,6 @@ bool walk_tree(const tree_node* root, pointer_set& seen, Visit visit) {
   return false;
 }
 
-// Under -verbose a symbol is used when some definition list reads it. The
-// answer for every symbol of the module is gathered in one walk while the
-// checks run (the checks change no definition).
-const symbol_set* referenced_cache = nullptr;
-
 symbol_set collect_referenced() {
   symbol_set found;
   pointer_set seen;
@@ -74,7 +82,7 @@ symbol_set collect_referenced() {
 }
 
 bool read_by_some_definition(const symbol_entry* symbol) {
-  if (referenced_cache) return referenced_cache->contains(symbol);
+  if (current_checks && current_checks->referenced) return current_checks->referenced->contains(symbol);
   for (symbol_entry* list : symbol_tables())
     for (symbol_entry* e = list; e; e = e->next)
       if (is_reading_class(e->sym_class) && tree_refers_to(symbol, e->definition)) return true;
@@ -143,21 +151,12 @@ int tree_refers_to(const tree_node* node, const tree_node* tree) {
 
 int is_unused_symbol(symbol_entry* symbol) {
   // Looked up once for the checks of a module, which ask for every symbol.
-  symbol_entry* clock = module_clock ? *module_clock : find_symbol(opts().clock_name.c_str());
-  symbol_entry* reset = module_reset ? *module_reset : find_symbol(opts().reset_name.c_str());
+  symbol_entry* clock = current_checks ? current_checks->clock : find_symbol(opts().clock_name.c_str());
+  symbol_entry* reset = current_checks ? current_checks->reset : find_symbol(opts().reset_name.c_str());
   if (symbol == clock || symbol == reset) return 0;
   if (opts().opt_verbose) return read_by_some_definition(symbol) ? 0 : 1;
   return (symbol->flags & FLAG_DECLARED) && !(symbol->flags & FLAG_REFERENCED) ? 1 : 0;
 }
-
-namespace {
-
-// Operator nodes already walked without a loop, for every walk of the
-// module: a node a finished walk left clean reaches only symbols that walk
-// visited, which no later walk enters again (FLAG_VISITED).
-arena_record_set* module_clean_nodes = nullptr;
-
-}  // namespace
 
 // Depth-first walk through the definitions of combinational nets. A symbol
 // on the current path (FLAG_VISITING) closes a loop; one whose walk is over
@@ -166,7 +165,7 @@ arena_record_set* module_clean_nodes = nullptr;
 int check_logic_loop(symbol_entry* symbol) {
   std::deque<loop_frame> stack;  // as deep as a chain of millions of cells: no copies as it grows
   arena_record_set own_clean;
-  arena_record_set& clean = module_clean_nodes ? *module_clean_nodes : own_clean;
+  arena_record_set& clean = current_checks ? current_checks->clean : own_clean;
   symbol->flags |= FLAG_VISITING;
   stack.push_back({symbol, nullptr, 0});
   bool found = false;
@@ -209,17 +208,15 @@ int check_logic_loop(symbol_entry* symbol) {
 }
 
 void run_net_checks(arena_mark records_from) {
-  arena_record_set clean(records_from);
-  module_clean_nodes = &clean;
-  symbol_entry* const clock = find_symbol(opts().clock_name.c_str());
-  symbol_entry* const reset = find_symbol(opts().reset_name.c_str());
-  module_clock = &clock;
-  module_reset = &reset;
-  symbol_set referenced;
-  if (opts().opt_verbose) {
-    referenced = collect_referenced();
-    referenced_cache = &referenced;
-  }
+  module_checks checks(records_from);
+  checks.clock = find_symbol(opts().clock_name.c_str());
+  checks.reset = find_symbol(opts().reset_name.c_str());
+  if (opts().opt_verbose) checks.referenced = collect_referenced();
+  // Entered here, left at every return below.
+  struct enter {
+    explicit enter(module_checks& c) { current_checks = &c; }
+    ~enter() { current_checks = nullptr; }
+  } entered(checks);
   auto check = [](symbol_entry* e) {
     near_text = e->name;
     if (opts().opt_verbose) {
@@ -239,8 +236,4 @@ void run_net_checks(arena_mark records_from) {
     // As after a walk over every list: the last entry's name is the one near.
     if (symbol_entry* last = last_toplevel_symbol()) near_text = last->name;
   }
-  referenced_cache = nullptr;
-  module_clean_nodes = nullptr;
-  module_clock = nullptr;
-  module_reset = nullptr;
 }

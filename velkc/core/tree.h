@@ -35,10 +35,6 @@ static_assert(sizeof(tree_node) == 12, "the head of every record: kind, line, fi
 // The name of the file a record was made in.
 inline const char* source_file(const tree_node* n) { return file_name(n->file); }
 
-// Sets of records keep a bit for every 8 bytes of the arena: no two
-// records may start within one such slot.
-static_assert(sizeof(tree_node) >= 8);
-
 struct int_node : tree_node {
   int32_t value;
 };
